@@ -1,0 +1,23 @@
+#ifndef VANTRELL_DISPLAY_COLOUR_DISPLAY_H_
+#define VANTRELL_DISPLAY_COLOUR_DISPLAY_H_
+
+#include <vector>
+
+#include "display/display_lines.h"
+#include "run/console.h"
+#include "summary/caller_summary.h"
+
+// The colour file's name: ColourPathPrefix, SecurityLevel, "sec.clr".
+ByteText colour_file_name(const CallerSummary& summary);
+
+// The 23 lines of the colour display file, with their progress marks (24).
+std::vector<DisplayLine> colour_display_lines(const CallerSummary& summary);
+
+// Opens the colour file, shows "Building Color Display" in light green, writes
+// the lines with their marks, closes the file and shows "DONE!". Throws
+// DoorFailure when the security level holds a directory separator (it would
+// move the file out of the configured directory), when the name is refused, or
+// when the file cannot be created, written or closed.
+void write_colour_display(const CallerSummary& summary, Console& console);
+
+#endif

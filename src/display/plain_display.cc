@@ -1,0 +1,62 @@
+#include "display/plain_display.h"
+
+#include "display/display_file.h"
+#include "run/cp437.h"
+
+namespace {
+
+// An art row, then its label padded to 23 columns, then ": ".
+ByteText row(int art_row, const char* label) {
+  return "  " + kArtRows[art_row - 1] + "  " + label;
+}
+
+}  // namespace
+
+ByteText plain_file_name(const CallerSummary& summary) {
+  return summary.PlainPathPrefix + "sec.bbs";
+}
+
+std::vector<DisplayLine> plain_display_lines(const CallerSummary& s) {
+  return {
+      {"\x10\x05\x02\x03", 1},
+      {kBoxTop, 1},
+      {utf8_to_cp437("│  Vantrell Security Display v1.5          1995 HLU") + ByteText(24, ' ') +
+           utf8_to_cp437("│"), 1},
+      {kBoxBottom, 1},
+      {registration_line(s.OwnerName, s.BoardName), 2},
+      {"", 1},
+      {row(1, "Your Security Level    : ") + "\x19", 1},
+      {row(2, "Sec. Lev. Description  : ") + s.LevelDescription, 1},
+      {row(3, "Daily Time Limit       : ") + s.DailyTimeLimit + " Minutes", 1},
+      {row(4, "Minutes Left This Call : ") + "\x11 Minutes", 1},
+      {row(5, "Daily Download Limit   : ") + s.DailyDownloadLimit + " Files", 1},
+      {row(6, "Your Home Town Is In   : ") + "\x06", 1},
+      {row(7, "You First Called On    : ") + "\x0f", 1},
+      {row(8, "Your Last Call Was On  : ") + "\x13", 1},
+      {row(9, "You've Uploaded        : ") + "\x0a Files,  \x17 KB", 1},
+      {row(10, "You've Downloaded      : ") + "\x0b Files, \x18 KB", 1},
+      // No blank after the colon or after "Uplds to": the numbers bring them.
+      {row(11, "Your Up/Dn Ratio is    :") + render_number(s.RatioUploads) + "Uplds to" +
+           render_number(s.RatioDownloads) + "Dnlds", 1},
+      {row(12, "Enforced Up/Down Ratio : ") +
+           enforced_ratio_text(s.EnforcedUploads, s.EnforcedDownloads), 1},
+      {kBoxTop, 1},
+      {kAdLinePlain, 1},
+      {kBoxBottom, 0},
+      {"", 1},
+      {"\x10", 0},
+  };
+}
+
+void write_plain_display(const CallerSummary& summary, Console& console) {
+  const ByteText name = plain_file_name(summary);
+  write_text(console, "Building Non-Color Display");
+  DisplayFile file = open_display(name);
+  for (const DisplayLine& line : plain_display_lines(summary)) {
+    write_display_line(file, line.Text);
+    for (int i = 0; i < line.Marks; ++i) write_progress_mark(console);
+  }
+  write_text(console, "DONE!");
+  end_line(console);
+  close_display(file);
+}

@@ -1,0 +1,84 @@
+#include "input/config.h"
+
+#include <string>
+
+#include "input/text_reader.h"
+#include "run/door_failure.h"
+
+namespace {
+
+constexpr int kHeaderLines = 3;
+
+// take_field and drop_field, with `where` naming the record and field for the
+// failure's message.
+ByteText take(std::string_view record, const std::string& where) {
+  if (record.empty()) throw DoorFailure(where + ": the level record has no bytes left for this field");
+  const std::size_t length = static_cast<unsigned char>(record.front());
+  if (record.size() >= length + 1) return ByteText(record.substr(1, length));
+  return ByteText(record);
+}
+
+void drop(std::string_view& record, const std::string& where) {
+  if (record.empty()) throw DoorFailure(where + ": the level record has no bytes left for this field");
+  const std::size_t length = static_cast<unsigned char>(record.front());
+  if (record.size() < length + 1)
+    throw DoorFailure(where + ": its length byte " + std::to_string(length) +
+                      " points past the end of the level record");
+  record.remove_prefix(length + 1);
+}
+
+LevelRecord cut_record(const ByteText& record, int line_number) {
+  const std::string line = "vantrell.cfg line " + std::to_string(line_number);
+  auto field = [&line](int number) { return line + " field " + std::to_string(number); };
+  LevelRecord level;
+  std::string_view rest = record;
+  level.LevelKey = take(rest, field(1));
+  drop(rest, field(1));
+  level.LevelDescription = take(rest, field(2));
+  drop(rest, field(2));
+  level.DailyDownloadLimit = take(rest, field(3));
+  drop(rest, field(3));
+  level.DailyTimeLimit = take(rest, field(4));
+  drop(rest, field(4));
+  level.EnforcedUploads = take(rest, field(5));
+  // "0" says the level has no enforced ratio; its downloads field is not read.
+  if (level.EnforcedUploads != "0") {
+    drop(rest, field(5));
+    level.EnforcedDownloads = take(rest, field(6));
+  }
+  return level;
+}
+
+}  // namespace
+
+ByteText take_field(std::string_view record) { return take(record, "vantrell.cfg"); }
+
+void drop_field(std::string_view& record) { drop(record, "vantrell.cfg"); }
+
+ConfigFile read_config(const ByteText& security_level) {
+  TextSource source = open_text("vantrell.cfg");
+  ConfigFile file;
+  file.Config.OwnerName = read_text_line(source);
+  file.Config.BoardName = read_text_line(source);
+  file.Config.ColourPathPrefix = read_text_line(source);
+
+  ByteText record;
+  int line_number = kHeaderLines;
+  while (!at_end_of_text(source)) {
+    record = read_text_line(source);
+    ++line_number;
+    if (record.empty())
+      throw DoorFailure("vantrell.cfg line " + std::to_string(line_number) +
+                        ": an empty level record");
+    if (take_field(record) == security_level) {
+      file.Matched = true;
+      break;
+    }
+  }
+  close_text(source);
+  if (record.empty())
+    throw DoorFailure("vantrell.cfg: no level records after the three header lines");
+  file.RecordLine = line_number;
+  file.Level = cut_record(record, line_number);
+  return file;
+}

@@ -1,0 +1,45 @@
+#ifndef VANTRELL_INPUT_TEXT_READER_H_
+#define VANTRELL_INPUT_TEXT_READER_H_
+
+#include <cstddef>
+#include <string>
+
+#include "input/records.h"
+
+// An input file read as the host's text lines. The file is read in blocks;
+// `Block` holds the bytes not yet looked at from Position onward. The file is
+// closed by close_text or, at the latest, when the source goes.
+struct TextSource {
+  TextSource() = default;
+  TextSource(TextSource&& other) noexcept;
+  TextSource& operator=(TextSource&&) = delete;
+  ~TextSource();
+
+  int Descriptor = -1;
+  std::string Name;
+  std::string Block;
+  std::size_t Position = 0;
+  bool PhysicalEnd = false;  // the file has no bytes beyond Block
+  bool EndMark = false;      // a Ctrl-Z was met: it and all after it are gone
+};
+
+// Opens the existing file `name` for reading. The name is looked up in the
+// current directory without regard to letter case. Throws DoorFailure when no
+// such file exists or it cannot be opened or is not a regular file.
+TextSource open_text(const std::string& name);
+
+// Returns the next line without its terminator. A NUL is skipped, a CR ends the
+// line (a following LF goes with it), a LF that no CR precedes is kept as an
+// ordinary byte, and a CR right after such a kept LF is kept too. A Ctrl-Z ends
+// the source. Throws DoorFailure at the end of the source, when a line passes
+// 32767 bytes, or when the file cannot be read.
+ByteText read_text_line(TextSource& source);
+
+// True when the next read would find the end of the source (its physical end
+// or a Ctrl-Z).
+bool at_end_of_text(TextSource& source);
+
+// Closes the file; the source may not be read afterwards.
+void close_text(TextSource& source);
+
+#endif

@@ -1,0 +1,106 @@
+#include "input/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/door_failure.h"
+#include "test_support.h"
+
+namespace {
+
+// Every line of `bytes` read as the door reads its files.
+std::vector<std::string> read_all_lines(const std::string& bytes) {
+  write_file("input.txt", bytes);
+  TextSource source = open_text("input.txt");
+  std::vector<std::string> lines;
+  while (!at_end_of_text(source)) lines.push_back(read_text_line(source));
+  EXPECT_THROW(read_text_line(source), DoorFailure) << "a read at the end must fail";
+  close_text(source);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadTextLine, SplitsOnTheHostsRules) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF pairs", "A\r\nB\r\n", {"A", "B"}},
+      {"lone LF is data", "A\nB\r\n", {"A\nB"}},
+      {"CR after a kept LF is data too", "A\n\r\nB\r\n", {"A\n\r\nB"}},
+      {"CR after several kept LFs", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+      {"CR after a kept CR ends the line", "A\n\r\rB\r\n", {"A\n\r", "B"}},
+      {"lone CR ends a line", "A\rB", {"A", "B"}},
+      {"only one LF goes with a CR", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"CR CR makes an empty line", "A\r\rB\r\n", {"A", "", "B"}},
+      {"last line without terminator", "A\r\nB", {"A", "B"}},
+      {"NUL skipped", std::string("A\0B\r\n", 5), {"AB"}},
+      {"NUL does not part a kept LF from its CR", std::string("A\n\0\rB\r\n", 7), {"A\n\rB"}},
+      {"a line of NULs is empty", std::string("A\r\n\0\0", 5), {"A", ""}},
+      {"Ctrl-Z ends the source", "A\r\n\x1a" "B\r\n", {"A"}},
+      {"Ctrl-Z mid-line", "AB\x1a" "CD\r\n", {"AB"}},
+      {"Ctrl-Z after a lone CR's look-ahead", "A\r\x1a", {"A"}},
+      {"empty file", "", {}},
+      {"bytes above 0x7F kept", "\xDA\xC4\xBF\r\n", {"\xDA\xC4\xBF"}},
+      {"other control bytes kept", "\x05\x0b\x0c\x1b\r\n", {"\x05\x0b\x0c\x1b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.lines, read_all_lines(c.bytes));
+  }
+}
+
+TEST(ReadTextLine, LinesUpTo32767BytesAndNoLonger) {
+  TempDir dir;
+  const std::string longest(32767, 'x');
+  EXPECT_EQ(Lines({longest, "B"}), read_all_lines(longest + "\r\nB\r\n"));
+  // NULs are not stored, so they do not count towards the limit.
+  EXPECT_EQ(Lines({longest}), read_all_lines(longest + std::string(10, '\0') + "\r\n"));
+
+  write_file("long.txt", longest + "y\r\n");
+  TextSource source = open_text("long.txt");
+  EXPECT_THROW(read_text_line(source), DoorFailure);
+  // The limit holds when the overflowing byte is a kept LF as well.
+  write_file("long-lf.txt", longest + "\n\r\n");
+  TextSource lf_source = open_text("long-lf.txt");
+  EXPECT_THROW(read_text_line(lf_source), DoorFailure);
+}
+
+TEST(ReadTextLine, LinesAcrossReadBlocks) {
+  TempDir dir;
+  // Records of 1000 bytes put CR, LF and NUL on every side of the 64 KiB
+  // block boundaries.
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 200; ++i) {
+    std::string line(997 + i % 5, static_cast<char>('a' + i % 26));
+    line[i % 7] = '\n';
+    expected.push_back(line);
+    bytes += line + std::string(1, '\0') + "\r\n";
+  }
+  EXPECT_EQ(expected, read_all_lines(bytes));
+}
+
+TEST(OpenText, FindsTheFileWhateverItsCaseAndFailsWithoutIt) {
+  TempDir dir;
+  EXPECT_THROW(open_text("missing.txt"), DoorFailure);
+  write_file("Mixed.TXT", "A\r\n");
+  TextSource source = open_text("mixed.txt");
+  EXPECT_EQ("A", read_text_line(source));
+}
+
+TEST(OpenText, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  write_file("sub/keep", "");
+  EXPECT_THROW(open_text("sub"), DoorFailure);
+  ASSERT_EQ(0, ::symlink("nowhere", "dangling"));
+  EXPECT_THROW(open_text("dangling"), DoorFailure);
+}
+
+}  // namespace

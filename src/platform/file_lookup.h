@@ -1,0 +1,25 @@
+#ifndef VANTRELL_PLATFORM_FILE_LOOKUP_H_
+#define VANTRELL_PLATFORM_FILE_LOOKUP_H_
+
+#include <optional>
+#include <string>
+
+// The host's file system ignores letter case; this one does not. These find an
+// existing entry of a directory whose name equals `name` without regard to
+// ASCII letter case. When several match, the all-lower-case spelling wins,
+// then the all-capitals one, then the first in byte order.
+
+enum class EntryKind { kAny, kDirectory };
+
+// Returns the matching entry's own name, or nothing when none matches or the
+// directory cannot be read. With kDirectory only entries that are directories
+// (after following symbolic links) are considered.
+std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
+                                                    const std::string& name,
+                                                    EntryKind kind = EntryKind::kAny);
+
+// ASCII-only case changes; bytes outside A-Z and a-z are left alone.
+std::string ascii_upper(std::string text);
+std::string ascii_lower(std::string text);
+
+#endif

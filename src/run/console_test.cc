@@ -1,0 +1,103 @@
+#include "run/console.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "run/cp437.h"
+
+namespace {
+
+// A console writing into an in-memory file, and what it wrote.
+struct CapturedConsole {
+  CapturedConsole() { console.Descriptor = ::memfd_create("console", 0); }
+  ~CapturedConsole() { ::close(console.Descriptor); }
+  std::string bytes() const {
+    std::string out(static_cast<std::size_t>(::lseek(console.Descriptor, 0, SEEK_CUR)), '\0');
+    ::pread(console.Descriptor, out.data(), out.size(), 0);
+    return out;
+  }
+  Console console;
+};
+
+TEST(SetColour, MapsThePcPaletteToAnsi) {
+  struct Case {
+    int foreground, background;
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {11, 1, "\x1b[96;44m"}, {0, 0, "\x1b[30;40m"},  {10, 0, "\x1b[92;40m"},
+      {4, 0, "\x1b[31;40m"},  {1, 4, "\x1b[34;41m"},  {15, 8, "\x1b[97;100m"},
+      {6, 3, "\x1b[33;46m"},  {7, 12, "\x1b[37;101m"},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole captured;
+    set_colour(captured.console, c.foreground, c.background);
+    EXPECT_EQ(c.sequence, captured.bytes()) << c.foreground << "," << c.background;
+    EXPECT_EQ(0, captured.console.Column);
+  }
+}
+
+TEST(WriteText, EndsTheLineFirstOnlyWhenTheTextDoesNotFit) {
+  struct Case {
+    const char* why;
+    int column;
+    int width;
+    bool line_end_first;
+  };
+  const Case cases[] = {
+      {"fits exactly", 66, 14, false},
+      {"one column too many", 67, 14, true},
+      {"at the start a long text is written as it is", 0, 90, false},
+      {"empty text at the edge", 80, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CapturedConsole captured;
+    captured.console.Column = c.column;
+    const std::string text(static_cast<std::size_t>(c.width), 'x');
+    write_text(captured.console, text);
+    EXPECT_EQ((c.line_end_first ? "\r\n" : "") + text, captured.bytes());
+    EXPECT_EQ((c.line_end_first ? 0 : c.column) + c.width, captured.console.Column);
+  }
+}
+
+TEST(WriteText, BoxCharactersAreUtf8AndCountOneColumn) {
+  CapturedConsole captured;
+  write_text(captured.console, "\xDA\xC4\xBF\xC0\xD9\xB3");
+  EXPECT_EQ("┌─┐└┘│", captured.bytes());
+  EXPECT_EQ(6, captured.console.Column);
+}
+
+TEST(Console, ProgressMarksWrapAtTheEdgeAndBeepsDoNotMove) {
+  CapturedConsole captured;
+  write_text(captured.console, std::string(78, '-'));
+  write_progress_mark(captured.console);
+  beep(captured.console);
+  write_progress_mark(captured.console);
+  end_line(captured.console);
+  EXPECT_EQ(std::string(78, '-') + "..\a\r\n..\r\n", captured.bytes());
+  EXPECT_EQ(0, captured.console.Column);
+}
+
+TEST(Cp437, UpperHalfAgreesWithTheSystemsTable) {
+  iconv_t to_utf8 = ::iconv_open("UTF-8", "CP437");
+  ASSERT_NE(reinterpret_cast<iconv_t>(-1), to_utf8);
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    char in[1] = {static_cast<char>(byte)};
+    char out[8];
+    char* in_at = in;
+    char* out_at = out;
+    std::size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(static_cast<std::size_t>(-1), ::iconv(to_utf8, &in_at, &in_left, &out_at, &out_left));
+    const std::string one(1, static_cast<char>(byte));
+    EXPECT_EQ(std::string(out, out_at), cp437_to_utf8(one)) << byte;
+    EXPECT_EQ(one, utf8_to_cp437(cp437_to_utf8(one))) << byte;
+  }
+  ::iconv_close(to_utf8);
+}
+
+}  // namespace

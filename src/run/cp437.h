@@ -1,0 +1,20 @@
+#ifndef VANTRELL_RUN_CP437_H_
+#define VANTRELL_RUN_CP437_H_
+
+#include <string>
+#include <string_view>
+
+// Code page 437 and Unicode. Bytes below 0x80 are the same in both and pass
+// through unchanged, control bytes included.
+
+// Returns the Unicode code point of a code page 437 byte.
+char32_t cp437_to_unicode(unsigned char byte);
+
+// Returns `text` (code page 437) as UTF-8.
+std::string cp437_to_utf8(std::string_view text);
+
+// Returns `text` (UTF-8) as code page 437. Meant for the door's own fixed
+// texts: throws std::logic_error on a character code page 437 does not have.
+std::string utf8_to_cp437(std::string_view text);
+
+#endif

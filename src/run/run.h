@@ -1,0 +1,18 @@
+#ifndef VANTRELL_RUN_RUN_H_
+#define VANTRELL_RUN_RUN_H_
+
+#include "run/console.h"
+
+// The whole door: reads the door file and the configuration, shows the banner,
+// writes the colour and the plain display file. Any failure ends in the
+// failure report. Returns the exit status: 0 after a complete run, 1 after the
+// failure report.
+int run(Console& console);
+
+// The empty line and the three-line banner.
+void show_banner(Console& console);
+
+// The red report every failure ends in, whatever its cause.
+void show_failure_report(Console& console);
+
+#endif

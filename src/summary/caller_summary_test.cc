@@ -1,0 +1,60 @@
+#include "summary/caller_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "run/door_failure.h"
+
+namespace {
+
+DoorInfo door_with_counts(const std::string& uploads, const std::string& downloads) {
+  DoorInfo door;
+  door.Lines[kPlainPathPrefixLine - 1] = "C:\\BBS\\";
+  door.Lines[kSecurityLevelLine - 1] = "20";
+  door.Lines[kUploadCountLine - 1] = uploads;
+  door.Lines[kDownloadCountLine - 1] = downloads;
+  return door;
+}
+
+TEST(BuildSummary, RatioIsOneToDownloadsPerUpload) {
+  struct Case {
+    const char* uploads;
+    const char* downloads;
+    int ratio_uploads, ratio_downloads;
+  };
+  const Case cases[] = {
+      {"4", "10", 1, 2},  {"10", "4", 1, 0},   {"0", "25", 0, 0},   {"3", "0", 0, 0},
+      {" 7", "21", 1, 3}, {"abc", "9", 0, 0},  {"2.5", "9", 1, 4},  {"12abc", "25", 1, 2},
+      {"-4", "10", 0, 0}, {"1", "32767", 1, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.uploads) + " / " + c.downloads);
+    const CallerSummary s = build_summary(door_with_counts(c.uploads, c.downloads), {}, {});
+    EXPECT_EQ(c.ratio_uploads, s.RatioUploads);
+    EXPECT_EQ(c.ratio_downloads, s.RatioDownloads);
+  }
+}
+
+TEST(BuildSummary, CopiesTheTextsUnchanged) {
+  const RunConfig config{"Owner", "Board", "C:\\CLR\\"};
+  const LevelRecord level{"20", "Desc", "25", "60", "1", "3"};
+  const CallerSummary s = build_summary(door_with_counts("4", "10"), config, level);
+  EXPECT_EQ("20", s.SecurityLevel);
+  EXPECT_EQ("C:\\BBS\\", s.PlainPathPrefix);
+  EXPECT_EQ("Owner", s.OwnerName);
+  EXPECT_EQ("Board", s.BoardName);
+  EXPECT_EQ("C:\\CLR\\", s.ColourPathPrefix);
+  EXPECT_EQ("Desc", s.LevelDescription);
+  EXPECT_EQ("25", s.DailyDownloadLimit);
+  EXPECT_EQ("60", s.DailyTimeLimit);
+  EXPECT_EQ("1", s.EnforcedUploads);
+  EXPECT_EQ("3", s.EnforcedDownloads);
+  EXPECT_EQ(4, s.UploadCount);
+  EXPECT_EQ(10, s.DownloadCount);
+}
+
+TEST(BuildSummary, CountOutOfRangeFails) {
+  EXPECT_THROW(build_summary(door_with_counts("40000", "1"), {}, {}), DoorFailure);
+  EXPECT_THROW(build_summary(door_with_counts("1", "-40000"), {}, {}), DoorFailure);
+}
+
+}  // namespace
