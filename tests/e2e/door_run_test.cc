@@ -1,0 +1,410 @@
+// Runs the built door in a scratch board directory and compares what it leaves
+// behind, the console bytes and the display files, byte for byte.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display_expectations.h"
+#include "test_support.h"
+
+namespace {
+
+struct DoorRun {
+  std::string Out;
+  std::string Err;
+  int Status = -1;  // the exit status, or 128 + the signal that ended it
+};
+
+constexpr rlim_t kNoFileSizeLimit = RLIM_INFINITY;
+
+// Starts the door in `directory` with no arguments, the umask 022 and, when
+// given, a limit on the size of the files it writes (a write past it fails
+// instead of raising a signal). Returns its standard output, standard error
+// and exit status.
+DoorRun run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    ::close(out_pipe[0]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[0]);
+    ::close(err_pipe[1]);
+    const int null_input = ::open("/dev/null", O_RDONLY);
+    if (null_input >= 0) ::dup2(null_input, 0);
+    ::umask(022);
+    if (file_size_limit != kNoFileSizeLimit) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{file_size_limit, file_size_limit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::execl(VANTRELL_BINARY, VANTRELL_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+
+  DoorRun result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.Out, &result.Err};
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    if (::poll(fds, 2, 10000) <= 0) break;  // a door that hangs fails the test below
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  int status = 0;
+  if (open_pipes > 0) ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every path under a directory, relative to it, sorted.
+std::vector<std::string> tree(const std::string& directory) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+    paths.push_back(std::filesystem::relative(entry.path(), directory).string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+std::string example_file(const std::string& name) {
+  const std::optional<std::string> bytes = read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name);
+  if (!bytes) ADD_FAILURE() << "example file " << name << " missing";
+  return bytes.value_or("");
+}
+
+// The example board: its door file, its configuration and an empty display
+// directory, where door line 9 and configuration line 3 ("DISPLAY\") send
+// both display files.
+void install_example(const TempDir& board) {
+  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
+  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
+  std::filesystem::create_directory(board / "display");
+}
+
+std::vector<std::string> split_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// Rewrites the board's door file with line `number` (from 1) replaced.
+void set_door_line(const TempDir& board, int number, const std::string& text) {
+  std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
+  lines.at(number - 1) = text;
+  write_file(board / "SFDOORS.DAT", join_lines(lines));
+}
+
+// A level record: each field a length byte and its bytes.
+std::string level_record(const std::vector<std::string>& fields) {
+  std::string record;
+  for (const std::string& field : fields) record += static_cast<char>(field.size()) + field;
+  return record;
+}
+
+// The example board's configuration, with the colour file's prefix and level
+// 20's description as given.
+std::string config_bytes(const std::string& colour_prefix, const std::string& description) {
+  return join_lines({
+      "Mara Quill",
+      "The Lantern Room",
+      colour_prefix,
+      level_record({"10", "New caller, not yet verified", "5", "30", "0"}),
+      level_record({"20", description, "25", "60", "1", "3"}),
+      level_record({"30", "Trusted Member", "100", "120", "1", "5"}),
+  });
+}
+
+// Box characters on the console, as UTF-8.
+const char kTopLeft[] = "\xE2\x94\x8C";
+const char kTopRight[] = "\xE2\x94\x90";
+const char kBottomLeft[] = "\xE2\x94\x94";
+const char kBottomRight[] = "\xE2\x94\x98";
+const char kVertical[] = "\xE2\x94\x82";
+
+std::string console_dashes(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\xE2\x94\x80";
+  return out;
+}
+
+// An empty line, then three lines in light cyan on blue, each back to black
+// before its line end.
+std::string banner() {
+  const std::string lines[] = {
+      kTopLeft + console_dashes(74) + kTopRight,
+      std::string(kVertical) + "      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3" +
+          "   FREE ACCESS     " + kVertical,
+      kBottomLeft + console_dashes(74) + kBottomRight,
+  };
+  std::string out = "\r\n";
+  for (const std::string& line : lines) out += "\x1b[96;44m" + line + "\x1b[30;40m\r\n";
+  return out;
+}
+
+// The red report, from its colour on; `new_line` when "FILE NOT FOUND" does
+// not fit on the line the cursor is on.
+std::string failure_report(bool new_line = false) {
+  return std::string("\x1b[31;40m\a\a") + (new_line ? "\r\n" : "") + "FILE NOT FOUND\r\n" +
+         "\aEITHER SFDOORS.DAT IS NOT IN THE CURRENT DIRECTORY\r\n" +
+         "\aOR YOU DIDN'T RUN VTRSETUP.EXE\r\n";
+}
+
+std::string dots(int marks) { return std::string(2 * static_cast<std::size_t>(marks), '.'); }
+
+std::string colour_progress_line() {
+  return "\x1b[92;40m" "Building Color Display" + dots(24) + "DONE!\r\n";
+}
+
+std::string plain_progress_line() { return "Building Non-Color Display" + dots(22) + "DONE!\r\n"; }
+
+std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
+
+void expect_bytes(const std::string& expected, const std::optional<std::string>& actual,
+                  const std::string& what) {
+  ASSERT_TRUE(actual.has_value()) << what << " missing";
+  EXPECT_EQ(visible(expected), visible(*actual)) << what;
+}
+
+void expect_complete_run(const DoorRun& run) {
+  EXPECT_EQ(0, run.Status);
+  EXPECT_EQ(visible(complete_console()), visible(run.Out));
+  EXPECT_EQ("", run.Err);
+}
+
+void expect_failed_run(const DoorRun& run, const std::string& console) {
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ(visible(console), visible(run.Out));
+  EXPECT_EQ("", run.Err);
+}
+
+TEST(DoorRun, ExampleBoardWritesBothFiles) {
+  TempDir board(false);
+  install_example(board);
+  const DoorRun run = run_door(board.path());
+  expect_complete_run(run);
+  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
+               read_file(board / "display/20SEC.CLR"), "colour file");
+  expect_bytes(file_bytes(expected_plain_lines(typical_caller())),
+               read_file(board / "display/SEC.BBS"), "plain file");
+  EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
+  EXPECT_EQ((std::vector<std::string>{"SFDOORS.DAT", "display", "vantrell.cfg"}),
+            entries(board.path()));
+}
+
+TEST(DoorRun, InputNamesFoundWhateverTheirCase) {
+  TempDir board(false);
+  std::filesystem::create_directory(board / "display");
+  write_file(board / "Sfdoors.Dat", example_file("SFDOORS.DAT"));
+  write_file(board / "VANTRELL.CFG", example_file("vantrell.cfg"));
+  const DoorRun run = run_door(board.path());
+  expect_complete_run(run);
+  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
+               read_file(board / "display/20SEC.CLR"), "colour file");
+  expect_bytes(file_bytes(expected_plain_lines(typical_caller())),
+               read_file(board / "display/SEC.BBS"), "plain file");
+}
+
+// A failure before the banner: the red report alone, and nothing written.
+TEST(DoorRun, FailuresBeforeTheBannerWriteNothing) {
+  struct Case {
+    const char* why;
+    void (*breakage)(const TempDir&);
+  };
+  const Case cases[] = {
+      {"no door file", [](const TempDir& b) { std::filesystem::remove(b / "SFDOORS.DAT"); }},
+      {"door file of 33 lines",
+       [](const TempDir& b) {
+         std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
+         lines.resize(33);
+         write_file(b / "SFDOORS.DAT", join_lines(lines));
+       }},
+      {"no configuration", [](const TempDir& b) { std::filesystem::remove(b / "vantrell.cfg"); }},
+      {"upload count out of range", [](const TempDir& b) { set_door_line(b, 12, "40000"); }},
+      {"download count out of range", [](const TempDir& b) { set_door_line(b, 13, "-32769"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    c.breakage(board);
+    const std::vector<std::string> before = tree(board.path());
+    expect_failed_run(run_door(board.path()), failure_report());
+    EXPECT_EQ(before, tree(board.path()));
+  }
+}
+
+// The colour file cannot be opened: the banner, then the report on a line of
+// its own (the banner ended its line), and no plain file.
+TEST(DoorRun, ColourFileThatCannotBeOpened) {
+  struct Case {
+    const char* why;
+    void (*breakage)(const TempDir&);
+  };
+  const Case cases[] = {
+      {"its directory does not exist",
+       [](const TempDir& b) {
+         write_file(b / "vantrell.cfg", config_bytes("NOWHERE\\", "Regular Member"));
+       }},
+      // A level is a key, not a path: it may not move the file elsewhere.
+      {"the level names a subdirectory",
+       [](const TempDir& b) {
+         std::filesystem::create_directory(b / "display/SUB");
+         set_door_line(b, 11, "SUB\\20");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    c.breakage(board);
+    const std::vector<std::string> before = tree(board.path());
+    expect_failed_run(run_door(board.path()), banner() + failure_report());
+    EXPECT_EQ(before, tree(board.path()));
+  }
+}
+
+TEST(DoorRun, PlainFileDirectoryMissing) {
+  TempDir board(false);
+  install_example(board);
+  set_door_line(board, 9, "NOWHERE\\");
+  const DoorRun run = run_door(board.path());
+  expect_failed_run(run, banner() + colour_progress_line() + "Building Non-Color Display" +
+                             failure_report());
+  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
+               read_file(board / "display/20SEC.CLR"), "colour file");
+  EXPECT_EQ(std::vector<std::string>{"20SEC.CLR"}, entries(board / "display"));
+}
+
+// The file system refuses the colour file's bytes from some offset on. The
+// console shows the marks of the lines written whole, the report follows on
+// that line while it fits, the old colour file stays and no temporary file is
+// left behind.
+TEST(DoorRun, ColourFileWriteFailingPartWay) {
+  struct Case {
+    const char* why;
+    int failing_line;  // from 1
+    bool report_on_new_line;
+  };
+  const Case cases[] = {
+      {"inside line 12: 24 dots, report on the same line", 12, false},
+      {"inside line 22: 44 dots, the report just fits in 80 columns", 22, false},
+      {"inside line 23: 48 dots leave no room for the report", 23, true},
+  };
+  const std::vector<ExpectedLine> lines = expected_colour_lines(typical_caller());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::size_t offset = 0;
+    int marks = 0;
+    for (int i = 0; i + 1 < c.failing_line; ++i) {
+      offset += lines[i].Text.size() + 2;
+      marks += lines[i].Marks;
+    }
+    offset += 3;  // a few bytes into the failing line
+
+    TempDir board(false);
+    install_example(board);
+    const std::string old_screen = "an earlier screen\r\n";
+    write_file(board / "display/20SEC.CLR", old_screen);
+    const DoorRun run = run_door(board.path(), static_cast<rlim_t>(offset));
+    expect_failed_run(run, banner() + "\x1b[92;40m" "Building Color Display" + dots(marks) +
+                               failure_report(c.report_on_new_line));
+    expect_bytes(old_screen, read_file(board / "display/20SEC.CLR"), "old colour file");
+    EXPECT_EQ(std::vector<std::string>{"20SEC.CLR"}, entries(board / "display"));
+  }
+}
+
+TEST(DoorRun, SecondRunReplacesBothFilesWhole) {
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "vantrell.cfg", config_bytes("DISPLAY\\", std::string(200, 'L')));
+  set_door_line(board, 13, "25");
+  expect_complete_run(run_door(board.path()));
+
+  write_file(board / "vantrell.cfg", config_bytes("DISPLAY\\", "Short"));
+  set_door_line(board, 13, "10");
+  expect_complete_run(run_door(board.path()));
+  CallerSummary second = typical_caller();
+  second.LevelDescription = "Short";
+  expect_bytes(file_bytes(expected_colour_lines(second)), read_file(board / "display/20SEC.CLR"),
+               "colour file");
+  expect_bytes(file_bytes(expected_plain_lines(second)), read_file(board / "display/SEC.BBS"),
+               "plain file");
+  EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
+}
+
+// An existing file whose name matches without regard to case is the one
+// replaced: it keeps its name and its permission bits. A new file gets 0666
+// less the umask (022).
+TEST(DoorRun, ExistingTargetKeepsItsNameAndPermissions) {
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "display/20sec.clr", "old\r\n");
+  std::filesystem::permissions(board / "display/20sec.clr",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read);
+  expect_complete_run(run_door(board.path()));
+  EXPECT_EQ((std::vector<std::string>{"20sec.clr", "SEC.BBS"}), entries(board / "display"));
+  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
+               read_file(board / "display/20sec.clr"), "colour file");
+  struct stat replaced;
+  struct stat created;
+  ASSERT_EQ(0, ::stat((board / "display/20sec.clr").c_str(), &replaced));
+  ASSERT_EQ(0, ::stat((board / "display/SEC.BBS").c_str(), &created));
+  EXPECT_EQ(0640u, replaced.st_mode & 07777u);
+  EXPECT_EQ(0644u, created.st_mode & 07777u);
+}
+
+}  // namespace
