@@ -70,11 +70,14 @@ std::vector<DisplayLine> colour_display_lines(const CallerSummary& s) {
   };
 }
 
-void write_colour_display(const CallerSummary& summary, Console& console) {
-  const ByteText& level = summary.SecurityLevel;
+void check_colour_level(const ByteText& level) {
   if (level.find_first_of("\\/") != ByteText::npos)
     throw DoorFailure("security level \"" + level +
                       "\" holds a directory separator; it cannot name a colour file");
+}
+
+void write_colour_display(const CallerSummary& summary, Console& console) {
+  check_colour_level(summary.SecurityLevel);
   DisplayFile file = open_display(colour_file_name(summary));
   set_colour(console, kLightGreen, kBlack);
   write_text(console, "Building Color Display");

@@ -13,6 +13,11 @@ ByteText colour_file_name(const CallerSummary& summary);
 // The 23 lines of the colour display file, with their progress marks (24).
 std::vector<DisplayLine> colour_display_lines(const CallerSummary& summary);
 
+// Throws DoorFailure when `level` holds "\" or "/": a security level is a key,
+// and as part of the colour file's name it would move the file out of the
+// configured directory.
+void check_colour_level(const ByteText& level);
+
 // Opens the colour file, shows "Building Color Display" in light green, writes
 // the lines with their marks, closes the file and shows "DONE!". Throws
 // DoorFailure when the security level holds a directory separator (it would

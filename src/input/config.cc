@@ -10,12 +10,26 @@ namespace {
 constexpr int kHeaderLines = 3;
 
 // take_field and drop_field, with `where` naming the record and field for the
-// failure's message.
-ByteText take(std::string_view record, const std::string& where) {
+// failure's message. field_bytes is take_field's result left in place in
+// `record`.
+std::string_view field_bytes(std::string_view record, const std::string& where) {
   if (record.empty()) throw DoorFailure(where + ": the level record has no bytes left for this field");
   const std::size_t length = static_cast<unsigned char>(record.front());
-  if (record.size() >= length + 1) return ByteText(record.substr(1, length));
-  return ByteText(record);
+  if (record.size() >= length + 1) return record.substr(1, length);
+  return record;
+}
+
+ByteText take(std::string_view record, const std::string& where) {
+  return ByteText(field_bytes(record, where));
+}
+
+// Level keys are a few bytes long; comparing them here costs less than the
+// library call that == makes for every record of a long scan.
+bool same_bytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 void drop(std::string_view& record, const std::string& where) {
@@ -62,15 +76,18 @@ ConfigFile read_config(const ByteText& security_level) {
   file.Config.BoardName = read_text_line(source);
   file.Config.ColourPathPrefix = read_text_line(source);
 
+  // Only the record just read is held, in storage kept from one record to the
+  // next, so neither the memory nor the allocations grow with the file.
+  const std::string where = "vantrell.cfg";
   ByteText record;
   int line_number = kHeaderLines;
   while (!at_end_of_text(source)) {
-    record = read_text_line(source);
+    read_text_line_into(source, record);
     ++line_number;
     if (record.empty())
       throw DoorFailure("vantrell.cfg line " + std::to_string(line_number) +
                         ": an empty level record");
-    if (take_field(record) == security_level) {
+    if (same_bytes(field_bytes(record, where), security_level)) {
       file.Matched = true;
       break;
     }

@@ -35,6 +35,11 @@ TextSource open_text(const std::string& name);
 // 32767 bytes, or when the file cannot be read.
 ByteText read_text_line(TextSource& source);
 
+// The same, reading into `line` and replacing what it held. Its storage is
+// kept, so a scan over many lines allocates only for a line longer than any
+// before it. Throws as read_text_line; `line` then holds no useful bytes.
+void read_text_line_into(TextSource& source, ByteText& line);
+
 // True when the next read would find the end of the source (its physical end
 // or a Ctrl-Z).
 bool at_end_of_text(TextSource& source);

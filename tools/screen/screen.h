@@ -23,11 +23,15 @@ HostValues sample_host_values();
 
 // Replaces each host display code of `display_file` by its value and returns
 // the result as UTF-8 (the values are UTF-8 already); line ends, ESC and the
-// sequences are kept as they are.
+// sequences are kept as they are. A 0x0A right after a 0x0D is a line end; any
+// other 0x0A is the uploads code. Bytes without a value pass through, code page
+// 437 turned into UTF-8.
 std::string expand_for_screen(std::string_view display_file, const HostValues& values);
 
 // One character cell. Colours are PC palette numbers 0 to 15 as the caller's
-// terminal shows them (bold brightens a foreground of 0 to 7 by 8).
+// terminal shows them (bold brightens a foreground of 0 to 7 by 8); the
+// terminal's default colours are 7 on 0, and a colour outside the palette
+// (a 256-colour or RGB one) is -1.
 struct ScreenCell {
   std::u32string Text;  // empty for a cell nothing was written to
   int Foreground = 7;

@@ -1,0 +1,381 @@
+// Failures the file system injects into a run: a write refused part-way
+// through each line of each display file, inputs that are no files, outputs
+// that cannot be written. Every one must end in the exact failure report with
+// exit status 1, the old display files as they were and no temporary file left.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/colour_display.h"
+#include "display/plain_display.h"
+#include "display_expectations.h"
+#include "run/console.h"
+#include "run/door_failure.h"
+#include "run/run.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr rlim_t kNoFileSizeLimit = RLIM_INFINITY;
+
+struct Outcome {
+  std::string Console;  // standard output
+  std::string Errors;   // standard error
+  int Status = -1;      // the exit status, or 128 + the signal that ended it
+};
+
+// Reads both pipes to their end, then waits for the child.
+Outcome collect(pid_t pid, int out_fd, int err_fd) {
+  Outcome outcome;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&outcome.Console, &outcome.Errors};
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    if (::poll(fds, 2, 10000) <= 0) break;  // a child that hangs fails the test
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const pollfd& fd : fds)
+    if (fd.fd >= 0) ::close(fd.fd);
+  if (open_pipes > 0) ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+// Runs `child` in a forked process working in `directory`, with standard
+// output and error on pipes, the umask 022 and, when given, a limit on the size
+// of the files it writes: SIGXFSZ is ignored, so a write past the limit fails
+// with EFBIG. `child` returns the exit status.
+Outcome run_forked(const std::string& directory, rlim_t file_size_limit,
+                   const std::function<int(rlim_t)>& child) {
+  int out_pipe[2];
+  int err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    const int null_input = ::open("/dev/null", O_RDONLY);
+    if (null_input >= 0) ::dup2(null_input, 0);
+    ::umask(022);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::_exit(child(file_size_limit));
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  return collect(pid, out_pipe[0], err_pipe[0]);
+}
+
+void limit_file_size(rlim_t limit) {
+  if (limit == kNoFileSizeLimit) return;
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit rl{limit, limit};
+  if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(126);
+}
+
+// The real door, with no arguments.
+Outcome run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
+  return run_forked(directory, file_size_limit, [](rlim_t limit) {
+    limit_file_size(limit);
+    ::execl(VANTRELL_BINARY, VANTRELL_BINARY, static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+// Every path under a directory with its contents ("<dir>" for a directory,
+// "-> target" for a symbolic link).
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    const std::string name = std::filesystem::relative(entry.path(), directory).string();
+    if (entry.is_symlink()) {
+      out[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      out[name] = "<dir>";
+    } else {
+      out[name] = read_file(entry.path().string()).value_or("<unreadable>");
+    }
+  }
+  return out;
+}
+
+std::string example_file(const std::string& name) {
+  const std::optional<std::string> bytes = read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name);
+  if (!bytes) ADD_FAILURE() << "example file " << name << " missing";
+  return bytes.value_or("");
+}
+
+// The example board: door file, configuration, and the display directory
+// where both display files go (door line 9 and configuration line 3 are
+// "DISPLAY\").
+void install_example(const TempDir& board) {
+  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
+  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
+  std::filesystem::create_directory(board / "display");
+}
+
+// Console bytes, as UTF-8.
+std::string console_dashes(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "\xE2\x94\x80";
+  return out;
+}
+
+std::string banner() {
+  const std::string lines[] = {
+      "\xE2\x94\x8C" + console_dashes(74) + "\xE2\x94\x90",
+      "\xE2\x94\x82      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3   FREE ACCESS     "
+      "\xE2\x94\x82",
+      "\xE2\x94\x94" + console_dashes(74) + "\xE2\x94\x98",
+  };
+  std::string out = "\r\n";
+  for (const std::string& line : lines) out += "\x1b[96;44m" + line + "\x1b[30;40m\r\n";
+  return out;
+}
+
+constexpr int kConsoleWidth = 80;
+const std::string kFileNotFound = "FILE NOT FOUND";
+
+// The red report when the cursor stands in `column`: "FILE NOT FOUND"
+// continues the line when it fits in 80 columns, else starts a new one.
+std::string failure_report(int column) {
+  const bool fits = column + static_cast<int>(kFileNotFound.size()) <= kConsoleWidth;
+  return std::string("\x1b[31;40m\a\a") + (fits ? "" : "\r\n") + kFileNotFound + "\r\n" +
+         "\aEITHER SFDOORS.DAT IS NOT IN THE CURRENT DIRECTORY\r\n" +
+         "\aOR YOU DIDN'T RUN VTRSETUP.EXE\r\n";
+}
+
+std::string dots(int marks) { return std::string(2 * static_cast<std::size_t>(marks), '.'); }
+
+const std::string kColourTitle = "Building Color Display";
+const std::string kPlainTitle = "Building Non-Color Display";
+
+std::string colour_progress_line() { return "\x1b[92;40m" + kColourTitle + dots(24) + "DONE!\r\n"; }
+
+// A progress line cut off by a failure after `marks` marks, and the report.
+std::string broken_progress(const std::string& title, int marks) {
+  return title + dots(marks) +
+         failure_report(static_cast<int>(title.size()) + 2 * marks);
+}
+
+void expect_failed(const Outcome& outcome, const std::string& console) {
+  EXPECT_EQ(1, outcome.Status);
+  EXPECT_EQ(visible(console), visible(outcome.Console));
+  EXPECT_EQ("", outcome.Errors);
+}
+
+// Where a write can fail inside a line: before its first byte, and at its LF
+// with everything else of it on the disk.
+struct Cut {
+  int Line;           // from 1
+  std::size_t Offset; // from the start of the file
+  int MarksBefore;    // marks of the lines before it
+};
+
+std::vector<Cut> cuts_of(const std::vector<ExpectedLine>& lines) {
+  std::vector<Cut> cuts;
+  std::size_t start = 0;
+  int marks = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t length = lines[i].Text.size() + 2;
+    cuts.push_back({static_cast<int>(i + 1), start, marks});
+    cuts.push_back({static_cast<int>(i + 1), start + length - 1, marks});
+    start += length;
+    marks += lines[i].Marks;
+  }
+  return cuts;
+}
+
+std::string describe(const Cut& cut) {
+  return "line " + std::to_string(cut.Line) + ", limit " + std::to_string(cut.Offset) +
+         " bytes, " + std::to_string(cut.MarksBefore) + " marks before it";
+}
+
+const char kOldColour[] = "an earlier colour screen\r\n";
+const char kOldPlain[] = "an earlier plain screen\r\n";
+
+// Every line of the colour file fails in turn, on the real door. The plain
+// file is never started, and the report follows the marks of the lines before.
+TEST(FaultInjection, ColourFileWriteFailsInsideEachLine) {
+  const std::vector<ExpectedLine> lines = expected_colour_lines(typical_caller());
+  for (const bool old_files : {false, true}) {
+    for (const Cut& cut : cuts_of(lines)) {
+      SCOPED_TRACE(describe(cut) + (old_files ? ", old display files present" : ", none before"));
+      TempDir board(false);
+      install_example(board);
+      if (old_files) {
+        write_file(board / "display/20SEC.CLR", kOldColour);
+        write_file(board / "display/SEC.BBS", kOldPlain);
+      }
+      const auto before = snapshot(board.path());
+      expect_failed(run_door(board.path(), cut.Offset),
+                    banner() + "\x1b[92;40m" + broken_progress(kColourTitle, cut.MarksBefore));
+      EXPECT_EQ(before, snapshot(board.path()));
+    }
+  }
+}
+
+// The limit is exact: a limit of the colour file's own size lets the whole run
+// through (the plain file is shorter).
+TEST(FaultInjection, LimitOfTheColourFilesSizeLetsTheRunThrough) {
+  const std::string colour = file_bytes(expected_colour_lines(typical_caller()));
+  const std::string plain = file_bytes(expected_plain_lines(typical_caller()));
+  ASSERT_LT(plain.size(), colour.size());
+  TempDir board(false);
+  install_example(board);
+  const Outcome outcome = run_door(board.path(), colour.size());
+  EXPECT_EQ(0, outcome.Status);
+  EXPECT_EQ(visible(banner() + colour_progress_line() + kPlainTitle + dots(22) + "DONE!\r\n"),
+            visible(outcome.Console));
+  EXPECT_EQ(visible(colour), visible(read_file(board / "display/20SEC.CLR").value_or("")));
+  EXPECT_EQ(visible(plain), visible(read_file(board / "display/SEC.BBS").value_or("")));
+}
+
+// The plain file is shorter than the colour file, so a limit set before the
+// run would stop the colour file first. Here the colour file is written
+// without a limit, then the limit is set inside the plain file, and the plain
+// writer's failure takes the report exactly as a run does.
+TEST(FaultInjection, PlainFileWriteFailsInsideEachLine) {
+  const CallerSummary caller = typical_caller();
+  const std::string colour = file_bytes(expected_colour_lines(caller));
+  for (const bool old_plain : {false, true}) {
+    for (const Cut& cut : cuts_of(expected_plain_lines(caller))) {
+      SCOPED_TRACE(describe(cut) + (old_plain ? ", an old plain file present" : ", none before"));
+      TempDir board(false);
+      std::filesystem::create_directory(board / "display");
+      if (old_plain) write_file(board / "display/SEC.BBS", kOldPlain);
+      const Outcome outcome =
+          run_forked(board.path(), cut.Offset, [&caller](rlim_t limit) {
+            Console console;
+            try {
+              write_colour_display(caller, console);
+            } catch (const DoorFailure&) {
+              return 2;
+            }
+            limit_file_size(limit);
+            try {
+              write_plain_display(caller, console);
+            } catch (const DoorFailure&) {
+              show_failure_report(console);
+              return 1;
+            }
+            return 0;
+          });
+      expect_failed(outcome, "\x1b[92;40m" + kColourTitle + dots(24) + "DONE!\r\n" +
+                                 broken_progress(kPlainTitle, cut.MarksBefore));
+      std::map<std::string, std::string> expected = {{"display", "<dir>"},
+                                                     {"display/20SEC.CLR", colour}};
+      if (old_plain) expected["display/SEC.BBS"] = kOldPlain;
+      EXPECT_EQ(expected, snapshot(board.path()));
+    }
+  }
+}
+
+// Inputs and outputs that are not what they should be. Each case breaks one
+// thing of the example board and gives the console the run must show.
+TEST(FaultInjection, FilesThatAreNotFiles) {
+  struct Case {
+    const char* why;
+    void (*breakage)(const TempDir&);
+    std::string console;
+  };
+  const std::string plain_done = kPlainTitle + dots(22) + "DONE!\r\n";
+  const Case cases[] = {
+      {"the door file is a directory",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "SFDOORS.DAT");
+         std::filesystem::create_directory(b / "SFDOORS.DAT");
+       },
+       failure_report(0)},
+      {"the configuration is a directory",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "vantrell.cfg");
+         std::filesystem::create_directory(b / "vantrell.cfg");
+       },
+       failure_report(0)},
+      {"the door file is a dangling symbolic link",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "SFDOORS.DAT");
+         std::filesystem::create_symlink("gone/SFDOORS.DAT", b / "sfdoors.dat");
+       },
+       failure_report(0)},
+      {"the configuration is a dangling symbolic link",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "vantrell.cfg");
+         std::filesystem::create_symlink("gone.cfg", b / "vantrell.cfg");
+       },
+       failure_report(0)},
+      {"the display directory is missing: the colour file cannot be created",
+       [](const TempDir& b) { std::filesystem::remove(b / "display"); },
+       banner() + failure_report(0)},
+      // The temporary file is written whole; the rename over a directory fails.
+      {"a directory stands where the colour file goes",
+       [](const TempDir& b) { std::filesystem::create_directory(b / "display/20SEC.CLR"); },
+       banner() + "\x1b[92;40m" + broken_progress(kColourTitle, 24)},
+      {"a directory of another case stands where the colour file goes",
+       [](const TempDir& b) { std::filesystem::create_directory(b / "display/20sec.clr"); },
+       banner() + "\x1b[92;40m" + broken_progress(kColourTitle, 24)},
+      // The plain file shows DONE! before it is closed, so the failed rename
+      // reports on a line of its own.
+      {"a directory stands where the plain file goes",
+       [](const TempDir& b) { std::filesystem::create_directory(b / "display/SEC.BBS"); },
+       banner() + colour_progress_line() + plain_done + failure_report(0)},
+  };
+  const std::string colour = file_bytes(expected_colour_lines(typical_caller()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    c.breakage(board);
+    auto expected = snapshot(board.path());
+    if (c.console.find(colour_progress_line()) != std::string::npos)
+      expected["display/20SEC.CLR"] = colour;  // completed before the failure
+    expect_failed(run_door(board.path()), c.console);
+    EXPECT_EQ(expected, snapshot(board.path()));
+  }
+}
+
+TEST(FaultInjection, ReadOnlyDisplayDirectory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory all the same";
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  std::filesystem::permissions(board / "display", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+  const auto before = snapshot(board.path());
+  expect_failed(run_door(board.path()), banner() + failure_report(0));
+  EXPECT_EQ(before, snapshot(board.path()));
+  std::filesystem::permissions(board / "display", std::filesystem::perms::owner_all);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#ifndef VANTRELL_TESTS_FUZZ_FUZZ_SUPPORT_H_
+#define VANTRELL_TESTS_FUZZ_FUZZ_SUPPORT_H_
+
+// What the fuzz targets share: a fault that stops the run, a scratch
+// directory that the readers find their files in, and text sources in memory.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "input/text_reader.h"
+
+// Stops the fuzzer with a finding when a property does not hold. libFuzzer
+// keeps the input that did it.
+inline void require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", property);
+  std::abort();
+}
+
+// Makes a fresh directory under $TMPDIR (else /dev/shm, in memory, else
+// /tmp), makes it the working directory and removes it when the process ends
+// normally. The readers find "sfdoors.dat" and "vantrell.cfg" there; nothing
+// outside it is written.
+inline void enter_scratch_directory() {
+  static std::string path;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string base = tmpdir && *tmpdir ? tmpdir
+                           : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                       : "/tmp";
+  std::string pattern = base + "/vantrell-fuzz-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) require(false, "a scratch directory can be made");
+  path = pattern;
+  std::filesystem::current_path(path);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  });
+}
+
+// Replaces the file `name` in the working directory with `bytes`.
+inline void put_file(const std::string& name, std::string_view bytes) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  require(file != nullptr, "a scratch file can be created");
+  require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
+          "a scratch file can be written");
+  std::fclose(file);
+}
+
+// A text source reading `bytes` from an anonymous file in memory.
+inline TextSource memory_source(std::string_view bytes) {
+  TextSource source;
+  source.Name = "memory";
+  source.Descriptor = ::memfd_create("vantrell-fuzz", MFD_CLOEXEC);
+  require(source.Descriptor >= 0, "memfd_create works");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(source.Descriptor, bytes.data() + done, bytes.size() - done);
+    require(wrote > 0, "the memory file takes the bytes");
+    done += static_cast<std::size_t>(wrote);
+  }
+  require(::lseek(source.Descriptor, 0, SEEK_SET) == 0, "the memory file rewinds");
+  return source;
+}
+
+#endif

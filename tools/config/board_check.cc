@@ -1,0 +1,157 @@
+#include "board_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "board_text.h"
+#include "cp437_text.h"
+#include "display/colour_display.h"
+#include "display/output_name.h"
+#include "display/plain_display.h"
+#include "input/config.h"
+#include "input/door_info.h"
+#include "input/text_reader.h"
+#include "platform/file_lookup.h"
+#include "run/door_failure.h"
+#include "summary/caller_summary.h"
+#include "summary/numeric_value.h"
+
+namespace {
+
+// A door file or configuration that stops short: the name it was found
+// under and the number of lines it has, read as the door reads them.
+std::string short_file_cause(const std::string& name, int needed, const std::string& failure) {
+  const std::optional<std::string> found = find_entry_ignoring_case(".", name);
+  if (!found)
+    return ascii_upper(name) + " is not in the board directory (looked for in any letter case)";
+  int lines = 0;
+  try {
+    TextSource source = open_text(name);
+    while (!at_end_of_text(source) && lines < needed) {
+      read_text_line(source);
+      ++lines;
+    }
+  } catch (const DoorFailure&) {
+    return failure;
+  }
+  if (lines >= needed) return failure;
+  return *found + " ends after line " + std::to_string(lines) + "; the door reads " +
+         std::to_string(needed) + " lines" + (needed == 3 ? " before the level records" : "");
+}
+
+// The door's message, its bytes of code page 437 shown in UTF-8.
+std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.what()); }
+
+std::string join(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// Where a display file would go, or throws DoorFailure as the door would
+// when it opens the file (or, for a target that is a directory, renames it).
+std::string display_target(const ByteText& name) {
+  const PosixTarget target = resolve_output_name(name);
+  const std::string path = join(target.Directory, target.FileName);
+  if (::access(target.Directory.c_str(), W_OK | X_OK) != 0)
+    throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
+                      target.FileName + " in it");
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return path + " (a new file)";
+  if (S_ISDIR(st.st_mode))
+    throw DoorFailure(path + " is a directory; the door cannot put the display file there");
+  return path + " (replacing the file there)";
+}
+
+}  // namespace
+
+CheckReport check_board() {
+  CheckReport report;
+  auto add = [&report](const std::string& label, const std::string& text) {
+    std::string padded = label + ":";
+    padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
+    report.Lines.push_back(padded + text);
+  };
+  auto fail = [&report](const std::string& cause) {
+    report.DoorSucceeds = false;
+    report.Cause = cause;
+    return report;
+  };
+
+  DoorInfo door;
+  try {
+    door = read_door_info();
+  } catch (const DoorFailure& failure) {
+    return fail(short_file_cause("sfdoors.dat", kDoorLineCount, cause_of(failure)));
+  }
+  const ByteText& level = door_line(door, kSecurityLevelLine);
+  add("door file", "34 lines; level " + quoted_for_reading(level) + " (line 11), uploads " +
+                       quoted_for_reading(door_line(door, kUploadCountLine)) + " (line 12), downloads " +
+                       quoted_for_reading(door_line(door, kDownloadCountLine)) + " (line 13)");
+
+  ConfigFile config;
+  try {
+    config = read_config(level);
+  } catch (const DoorFailure& failure) {
+    return fail(short_file_cause("vantrell.cfg", 3, cause_of(failure)));
+  }
+  add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
+                           quoted_for_reading(config.Config.BoardName) + ", colour prefix " +
+                           quoted_for_reading(config.Config.ColourPathPrefix));
+  const LevelRecord& record = config.Level;
+  add("level record", "line " + std::to_string(config.RecordLine) + ", " +
+                          (config.Matched ? "key " + quoted_for_reading(record.LevelKey) + " matched"
+                                          : "no record has the key " + quoted_for_reading(level) +
+                                                ", so the last one (key " +
+                                                quoted_for_reading(record.LevelKey) + ") is used"));
+  add("level", "description " + quoted_for_reading(record.LevelDescription) + ", download limit " +
+                   quoted_for_reading(record.DailyDownloadLimit) + ", time limit " +
+                   quoted_for_reading(record.DailyTimeLimit) + ", enforced ratio " +
+                   (record.EnforcedUploads == "0"
+                        ? std::string("none (N/A)")
+                        : quoted_for_reading(record.EnforcedUploads) + " to " +
+                              quoted_for_reading(record.EnforcedDownloads)));
+
+  CallerSummary summary;
+  try {
+    summary = build_summary(door, config.Config, config.Level);
+  } catch (const DoorFailure& failure) {
+    const int line = [&door] {
+      try {
+        numeric_value(door_line(door, kUploadCountLine));
+        return kDownloadCountLine;
+      } catch (const DoorFailure&) {
+        return kUploadCountLine;
+      }
+    }();
+    return fail("SFDOORS.DAT line " + std::to_string(line) +
+                (line == kUploadCountLine ? " (uploads) " : " (downloads) ") +
+                quoted_for_reading(door_line(door, line)) + ": " + cause_of(failure));
+  }
+  add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
+                          std::to_string(summary.RatioDownloads) + " (uploads " +
+                          std::to_string(summary.UploadCount) + ", downloads " +
+                          std::to_string(summary.DownloadCount) + ")");
+
+  const ByteText colour_name = colour_file_name(summary);
+  try {
+    check_colour_level(summary.SecurityLevel);
+    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, "
+                       "\"sec.clr\") goes to " + display_target(colour_name));
+  } catch (const DoorFailure& failure) {
+    return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
+                quoted_for_reading(summary.ColourPathPrefix) + ", SFDOORS.DAT line 11 " +
+                quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
+  }
+  const ByteText plain_name = plain_file_name(summary);
+  try {
+    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, \"sec.bbs\") goes to " +
+                          display_target(plain_name));
+  } catch (const DoorFailure& failure) {
+    return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
+                quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
+  }
+  report.DoorSucceeds = true;
+  return report;
+}

@@ -1,0 +1,126 @@
+#include "config_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "board_text.h"
+#include "config_writer.h"
+#include "input/config.h"
+#include "run/door_failure.h"
+#include "tool_failure.h"
+
+namespace {
+
+constexpr int kHeaderLines = 3;
+
+std::string line_text(int number) { return "line " + std::to_string(number); }
+
+// The field the door takes last: the enforced uploads when they are "0", else
+// the downloads. `rest` starts at its length byte. Notes what the door skips.
+ByteText take_last_field(std::string_view rest, int number, const char* what,
+                         std::vector<std::string>& notes) {
+  const ByteText value = take_field(rest);
+  const std::size_t length = static_cast<unsigned char>(rest.front());
+  if (rest.size() < length + 1) {
+    notes.push_back(line_text(number) + ": the " + what + " have no length byte of their own; "
+                    "the door takes the rest of the record, " + std::to_string(rest.size()) +
+                    (rest.size() == 1 ? " byte" : " bytes"));
+  } else if (rest.size() > length + 1) {
+    notes.push_back(line_text(number) + ": " + std::to_string(rest.size() - length - 1) +
+                    " bytes after the " + what + " are never read by the door and are left out");
+  }
+  return value;
+}
+
+// Cuts a record as the door's configuration reader does. Throws DoorFailure
+// when it runs out of bytes.
+BoardLevel cut_level(const ByteText& record, int number) {
+  BoardLevel level;
+  level.Line = number;
+  std::string_view rest = record;
+  auto next = [&](BoardValue& value) {
+    value = {take_field(rest), number};
+    drop_field(rest);
+  };
+  next(level.Key);
+  next(level.Description);
+  next(level.DownloadLimit);
+  next(level.TimeLimit);
+  if (take_field(rest) == "0") {
+    take_last_field(rest, number, "enforced uploads", level.Notes);
+    level.HasRatio = false;
+    return level;
+  }
+  level.HasRatio = true;
+  next(level.EnforcedUploads);
+  level.EnforcedDownloads = {take_last_field(rest, number, "enforced downloads", level.Notes),
+                             number};
+  // The door read the downloads as the rest of the record; keep them that
+  // way only where a length byte of their own would change what it reads.
+  level.DownloadsUnframed = false;
+  if (find_record_fault(level)) level.DownloadsUnframed = true;
+  return level;
+}
+
+}  // namespace
+
+TextSource open_exact(const std::string& path) {
+  TextSource source;
+  source.Name = path;
+  source.Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source.Descriptor < 0) throw ToolFailure(path + ": cannot open: " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(source.Descriptor, &st) != 0 || !S_ISREG(st.st_mode))
+    throw ToolFailure(path + ": not a regular file");
+  return source;
+}
+
+ConfigReading read_configuration(TextSource& source, const std::string& name) {
+  ConfigReading reading;
+  Board& board = reading.Contents;
+  BoardValue* header[kHeaderLines] = {&board.OwnerName, &board.BoardName, &board.ColourPathPrefix};
+  for (int i = 0; i < kHeaderLines; ++i) {
+    if (at_end_of_text(source))
+      throw ToolFailure(name + " has " + std::to_string(i) + (i == 1 ? " line" : " lines") +
+                        "; the door reads three header lines (owner, board, colour prefix) "
+                        "and then the level records");
+    *header[i] = {read_text_line(source), i + 1};
+  }
+
+  int number = kHeaderLines;
+  while (!at_end_of_text(source)) {
+    const ByteText record = read_text_line(source);
+    ++number;
+    if (record.empty()) {
+      reading.Differences.push_back(
+          name + ":" + std::to_string(number) + ": an empty line; the door stops there with the "
+          "failure report for every caller whose level no record before it has. The text form "
+          "has no empty line: it and every line after it are left out");
+      break;
+    }
+    try {
+      board.Levels.push_back(cut_level(record, number));
+    } catch (const DoorFailure& failure) {
+      reading.Differences.push_back(
+          name + ":" + std::to_string(number) + ": the record of level " +
+          quoted(take_field(record)) + " runs out of bytes (" + failure.what() +
+          "); the door fails for callers of that level, and for callers whose level no record "
+          "has when it is the last. The text form cannot hold it: it is left out");
+    }
+  }
+  if (board.Levels.empty()) {
+    reading.Differences.push_back(name + ": no level record the door can use; it fails for "
+                                         "every caller");
+    return reading;
+  }
+  try {
+    build_config(board, name);
+  } catch (const ToolFailure& failure) {
+    reading.Differences.push_back(std::string(failure.what()) + "; build refuses this");
+  }
+  return reading;
+}

@@ -1,0 +1,40 @@
+#ifndef VANTRELL_TOOLS_CONFIG_CONFIG_WRITER_H_
+#define VANTRELL_TOOLS_CONFIG_CONFIG_WRITER_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board.h"
+
+// A reason the door would not read a text or record back as written: the
+// line of the text form it concerns and a sentence for the sysop.
+struct WriteFault {
+  int Line = 0;
+  std::string Sentence;
+};
+
+// The first fault of `level`'s record, or nothing when the door's reader gives
+// back exactly its texts. Faults: a field that is empty or has 26 bytes (its
+// length byte would be a NUL or a Ctrl-Z) or more than 255, or 13 bytes with
+// no line feed right before its length byte (a CR there ends the line); a
+// NUL, a Ctrl-Z or a CR not right after a line feed in a text; a record that
+// ends in a line feed (the CR of its line end would be kept) or passes 32767
+// bytes; downloads written without a length byte that could have one, or whose
+// first byte, read as a length, does not point past their end.
+std::optional<WriteFault> find_record_fault(const BoardLevel& level);
+
+struct BuiltConfig {
+  ByteText Bytes;
+  std::vector<std::string> Warnings;  // "source_name:line: ..."
+};
+
+// The configuration file of `board`: the three header lines, then one record
+// a line, each ending in CR LF, nothing after the last. Warns about a level key
+// used before (the door takes the first) and about one that cannot name a
+// colour file with the board's colour prefix. Throws ToolFailure
+// "source_name:line: ..." on the first fault of a header text (as for a record,
+// without the length rules) or a record, and when there is no level at all.
+BuiltConfig build_config(const Board& board, const std::string& source_name);
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef VANTRELL_TOOLS_CONFIG_TOOL_FAILURE_H_
+#define VANTRELL_TOOLS_CONFIG_TOOL_FAILURE_H_
+
+#include <stdexcept>
+
+// The sysop tools' one error type: a message for the sysop ("BOARD.txt:12: ..."),
+// thrown where the fault is found and printed once, in main.
+struct ToolFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+#endif
