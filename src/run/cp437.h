@@ -10,6 +10,9 @@
 // Returns the Unicode code point of a code page 437 byte.
 char32_t cp437_to_unicode(unsigned char byte);
 
+// Appends the UTF-8 form of the code point `c` to `out`.
+void append_utf8(std::string& out, char32_t c);
+
 // Returns `text` (code page 437) as UTF-8.
 std::string cp437_to_utf8(std::string_view text);
 

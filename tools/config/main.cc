@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "replace_file.h"
 #include "run/door_failure.h"
 #include "tool_failure.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -40,22 +39,6 @@ const char kHelp[] =
     "                             write both display files, 1 when it would fail\n"
     "\n"
     "See vantrell-config(1) for the text form.\n";
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-void print_to(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolFailure(path + ": cannot open");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ToolFailure(path + ": cannot read");
-  return bytes;
-}
 
 int build(const std::vector<std::string>& args) {
   std::string input;

@@ -9,4 +9,9 @@ struct ToolFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A command line the tool cannot take; main prints it with the usage.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 #endif

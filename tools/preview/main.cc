@@ -1,8 +1,6 @@
 // vantrell-preview: shows a display file as a caller would see it.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "screen/screen.h"
 #include "screen_html.h"
 #include "tool_failure.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -31,22 +30,6 @@ const char kHelp[] =
     "                 (\"home town: HARBOR FALLS\", see vantrell-preview(1))\n"
     "  --html OUT     write a standalone page of each 80-column screen instead,\n"
     "                 in the 16 colours of the PC palette\n";
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-void print_to(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolFailure(path + ": cannot open");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ToolFailure(path + ": cannot read");
-  return bytes;
-}
 
 // Tall enough that no line of the file scrolls off the top.
 int rows_for(const std::string& utf8) {

@@ -1,0 +1,14 @@
+#ifndef VANTRELL_TOOLS_CONFIG_TOOL_IO_H_
+#define VANTRELL_TOOLS_CONFIG_TOOL_IO_H_
+
+#include <cstdio>
+#include <string>
+
+// Writes `text` to `stream` as bytes.
+void print_to(std::FILE* stream, const std::string& text);
+
+// Returns the whole file at `path`, read in binary. Throws ToolFailure when it
+// cannot be opened or read.
+std::string read_whole_file(const std::string& path);
+
+#endif
