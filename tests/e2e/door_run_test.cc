@@ -1,17 +1,12 @@
 // Runs the built door in a scratch board directory and compares what it leaves
 // behind, the console bytes and the display files, byte for byte.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,74 +17,9 @@
 
 namespace {
 
-struct DoorRun {
-  std::string Out;
-  std::string Err;
-  int Status = -1;  // the exit status, or 128 + the signal that ended it
-};
-
-constexpr rlim_t kNoFileSizeLimit = RLIM_INFINITY;
-
-// Starts the door in `directory` with no arguments, the umask 022 and, when
-// given, a limit on the size of the files it writes (a write past it fails
-// instead of raising a signal). Returns its standard output, standard error
-// and exit status.
-DoorRun run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    ::close(out_pipe[0]);
-    ::close(out_pipe[1]);
-    ::close(err_pipe[0]);
-    ::close(err_pipe[1]);
-    const int null_input = ::open("/dev/null", O_RDONLY);
-    if (null_input >= 0) ::dup2(null_input, 0);
-    ::umask(022);
-    if (file_size_limit != kNoFileSizeLimit) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{file_size_limit, file_size_limit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::execl(VANTRELL_BINARY, VANTRELL_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-
-  DoorRun result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.Out, &result.Err};
-  int open_pipes = 2;
-  while (open_pipes > 0) {
-    if (::poll(fds, 2, 10000) <= 0) break;  // a door that hangs fails the test below
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (const pollfd& fd : fds)
-    if (fd.fd >= 0) ::close(fd.fd);
-  int status = 0;
-  if (open_pipes > 0) ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+// The door with no arguments, run as run_program does.
+ProgramRun run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
+  return run_program(VANTRELL_BINARY, {}, directory, file_size_limit);
 }
 
 // The names in a directory, sorted.
@@ -217,13 +147,21 @@ void expect_bytes(const std::string& expected, const std::optional<std::string>&
   EXPECT_EQ(visible(expected), visible(*actual)) << what;
 }
 
-void expect_complete_run(const DoorRun& run) {
+// Both display files of `caller`, under their usual names.
+void expect_display_files(const TempDir& board, const CallerSummary& caller) {
+  expect_bytes(file_bytes(expected_colour_lines(caller)), read_file(board / "display/20SEC.CLR"),
+               "colour file");
+  expect_bytes(file_bytes(expected_plain_lines(caller)), read_file(board / "display/SEC.BBS"),
+               "plain file");
+}
+
+void expect_complete_run(const ProgramRun& run) {
   EXPECT_EQ(0, run.Status);
   EXPECT_EQ(visible(complete_console()), visible(run.Out));
   EXPECT_EQ("", run.Err);
 }
 
-void expect_failed_run(const DoorRun& run, const std::string& console) {
+void expect_failed_run(const ProgramRun& run, const std::string& console) {
   EXPECT_EQ(1, run.Status);
   EXPECT_EQ(visible(console), visible(run.Out));
   EXPECT_EQ("", run.Err);
@@ -232,12 +170,9 @@ void expect_failed_run(const DoorRun& run, const std::string& console) {
 TEST(DoorRun, ExampleBoardWritesBothFiles) {
   TempDir board(false);
   install_example(board);
-  const DoorRun run = run_door(board.path());
+  const ProgramRun run = run_door(board.path());
   expect_complete_run(run);
-  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
-               read_file(board / "display/20SEC.CLR"), "colour file");
-  expect_bytes(file_bytes(expected_plain_lines(typical_caller())),
-               read_file(board / "display/SEC.BBS"), "plain file");
+  expect_display_files(board, typical_caller());
   EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
   EXPECT_EQ((std::vector<std::string>{"SFDOORS.DAT", "display", "vantrell.cfg"}),
             entries(board.path()));
@@ -248,12 +183,9 @@ TEST(DoorRun, InputNamesFoundWhateverTheirCase) {
   std::filesystem::create_directory(board / "display");
   write_file(board / "Sfdoors.Dat", example_file("SFDOORS.DAT"));
   write_file(board / "VANTRELL.CFG", example_file("vantrell.cfg"));
-  const DoorRun run = run_door(board.path());
+  const ProgramRun run = run_door(board.path());
   expect_complete_run(run);
-  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
-               read_file(board / "display/20SEC.CLR"), "colour file");
-  expect_bytes(file_bytes(expected_plain_lines(typical_caller())),
-               read_file(board / "display/SEC.BBS"), "plain file");
+  expect_display_files(board, typical_caller());
 }
 
 // A failure before the banner: the red report alone, and nothing written.
@@ -319,7 +251,7 @@ TEST(DoorRun, PlainFileDirectoryMissing) {
   TempDir board(false);
   install_example(board);
   set_door_line(board, 9, "NOWHERE\\");
-  const DoorRun run = run_door(board.path());
+  const ProgramRun run = run_door(board.path());
   expect_failed_run(run, banner() + colour_progress_line() + "Building Non-Color Display" +
                              failure_report());
   expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
@@ -357,7 +289,7 @@ TEST(DoorRun, ColourFileWriteFailingPartWay) {
     install_example(board);
     const std::string old_screen = "an earlier screen\r\n";
     write_file(board / "display/20SEC.CLR", old_screen);
-    const DoorRun run = run_door(board.path(), static_cast<rlim_t>(offset));
+    const ProgramRun run = run_door(board.path(), static_cast<rlim_t>(offset));
     expect_failed_run(run, banner() + "\x1b[92;40m" "Building Color Display" + dots(marks) +
                                failure_report(c.report_on_new_line));
     expect_bytes(old_screen, read_file(board / "display/20SEC.CLR"), "old colour file");
@@ -377,10 +309,7 @@ TEST(DoorRun, SecondRunReplacesBothFilesWhole) {
   expect_complete_run(run_door(board.path()));
   CallerSummary second = typical_caller();
   second.LevelDescription = "Short";
-  expect_bytes(file_bytes(expected_colour_lines(second)), read_file(board / "display/20SEC.CLR"),
-               "colour file");
-  expect_bytes(file_bytes(expected_plain_lines(second)), read_file(board / "display/SEC.BBS"),
-               "plain file");
+  expect_display_files(board, second);
   EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
 }
 

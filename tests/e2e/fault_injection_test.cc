@@ -3,18 +3,12 @@
 // that cannot be written. Every one must end in the exact failure report with
 // exit status 1, the old display files as they were and no temporary file left.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,86 +24,9 @@
 
 namespace {
 
-constexpr rlim_t kNoFileSizeLimit = RLIM_INFINITY;
-
-struct Outcome {
-  std::string Console;  // standard output
-  std::string Errors;   // standard error
-  int Status = -1;      // the exit status, or 128 + the signal that ended it
-};
-
-// Reads both pipes to their end, then waits for the child.
-Outcome collect(pid_t pid, int out_fd, int err_fd) {
-  Outcome outcome;
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  std::string* sinks[2] = {&outcome.Console, &outcome.Errors};
-  int open_pipes = 2;
-  while (open_pipes > 0) {
-    if (::poll(fds, 2, 10000) <= 0) break;  // a child that hangs fails the test
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (const pollfd& fd : fds)
-    if (fd.fd >= 0) ::close(fd.fd);
-  if (open_pipes > 0) ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
-}
-
-// Runs `child` in a forked process working in `directory`, with standard
-// output and error on pipes, the umask 022 and, when given, a limit on the size
-// of the files it writes: SIGXFSZ is ignored, so a write past the limit fails
-// with EFBIG. `child` returns the exit status.
-Outcome run_forked(const std::string& directory, rlim_t file_size_limit,
-                   const std::function<int(rlim_t)>& child) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {};
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    const int null_input = ::open("/dev/null", O_RDONLY);
-    if (null_input >= 0) ::dup2(null_input, 0);
-    ::umask(022);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::_exit(child(file_size_limit));
-  }
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  return collect(pid, out_pipe[0], err_pipe[0]);
-}
-
-void limit_file_size(rlim_t limit) {
-  if (limit == kNoFileSizeLimit) return;
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit rl{limit, limit};
-  if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(126);
-}
-
 // The real door, with no arguments.
-Outcome run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
-  return run_forked(directory, file_size_limit, [](rlim_t limit) {
-    limit_file_size(limit);
-    ::execl(VANTRELL_BINARY, VANTRELL_BINARY, static_cast<char*>(nullptr));
-    return 127;
-  });
+ProgramRun run_door(const std::string& directory, rlim_t file_size_limit = kNoFileSizeLimit) {
+  return run_program(VANTRELL_BINARY, {}, directory, file_size_limit);
 }
 
 // Every path under a directory with its contents ("<dir>" for a directory,
@@ -188,10 +105,10 @@ std::string broken_progress(const std::string& title, int marks) {
          failure_report(static_cast<int>(title.size()) + 2 * marks);
 }
 
-void expect_failed(const Outcome& outcome, const std::string& console) {
+void expect_failed(const ProgramRun& outcome, const std::string& console) {
   EXPECT_EQ(1, outcome.Status);
-  EXPECT_EQ(visible(console), visible(outcome.Console));
-  EXPECT_EQ("", outcome.Errors);
+  EXPECT_EQ(visible(console), visible(outcome.Out));
+  EXPECT_EQ("", outcome.Err);
 }
 
 // Where a write can fail inside a line: before its first byte, and at its LF
@@ -253,10 +170,10 @@ TEST(FaultInjection, LimitOfTheColourFilesSizeLetsTheRunThrough) {
   ASSERT_LT(plain.size(), colour.size());
   TempDir board(false);
   install_example(board);
-  const Outcome outcome = run_door(board.path(), colour.size());
+  const ProgramRun outcome = run_door(board.path(), colour.size());
   EXPECT_EQ(0, outcome.Status);
   EXPECT_EQ(visible(banner() + colour_progress_line() + kPlainTitle + dots(22) + "DONE!\r\n"),
-            visible(outcome.Console));
+            visible(outcome.Out));
   EXPECT_EQ(visible(colour), visible(read_file(board / "display/20SEC.CLR").value_or("")));
   EXPECT_EQ(visible(plain), visible(read_file(board / "display/SEC.BBS").value_or("")));
 }
@@ -274,15 +191,15 @@ TEST(FaultInjection, PlainFileWriteFailsInsideEachLine) {
       TempDir board(false);
       std::filesystem::create_directory(board / "display");
       if (old_plain) write_file(board / "display/SEC.BBS", kOldPlain);
-      const Outcome outcome =
-          run_forked(board.path(), cut.Offset, [&caller](rlim_t limit) {
+      const ProgramRun outcome =
+          run_forked(board.path(), [&caller, &cut] {
             Console console;
             try {
               write_colour_display(caller, console);
             } catch (const DoorFailure&) {
               return 2;
             }
-            limit_file_size(limit);
+            limit_file_size(cut.Offset);
             try {
               write_plain_display(caller, console);
             } catch (const DoorFailure&) {

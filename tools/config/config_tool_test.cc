@@ -1,11 +1,7 @@
 // Runs the built vantrell-config and the door in scratch board directories and
 // compares what they leave behind byte for byte.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,67 +16,12 @@
 
 namespace {
 
-struct ProgramRun {
-  std::string Out;
-  std::string Err;
-  int Status = -1;
-};
-
-// Runs `program` with `args` in `directory`, no standard input, umask 022.
-ProgramRun run_program(const std::string& directory, const char* program,
-                       const std::vector<std::string>& args = {}) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    const int null_input = ::open("/dev/null", O_RDONLY);
-    if (null_input >= 0) ::dup2(null_input, 0);
-    ::umask(022);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv = {const_cast<char*>(program)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  ProgramRun result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.Out, &result.Err};
-  for (int open_pipes = 2; open_pipes > 0;) {
-    if (::poll(fds, 2, 10000) <= 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_pipes;
-      }
-    }
-  }
-  for (const pollfd& fd : fds)
-    if (fd.fd >= 0) ::close(fd.fd);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
 ProgramRun run_config(const std::string& directory, const std::vector<std::string>& args) {
-  return run_program(directory, VANTRELL_CONFIG_BINARY, args);
+  return run_program(VANTRELL_CONFIG_BINARY, args, directory);
 }
 
 ProgramRun run_door(const std::string& directory) {
-  return run_program(directory, VANTRELL_BINARY);
+  return run_program(VANTRELL_BINARY, {}, directory);
 }
 
 // Every entry under `directory`: its bytes (or "<dir>") and permission bits.
