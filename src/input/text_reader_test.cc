@@ -87,6 +87,23 @@ TEST(ReadTextLine, LinesAcrossReadBlocks) {
   EXPECT_EQ(expected, read_all_lines(bytes));
 }
 
+TEST(ReadTextLine, RuleBytesAtEveryPositionOfALongRun) {
+  TempDir dir;
+  // The reader looks for the next NUL, CR, LF or Ctrl-Z many bytes at a time;
+  // each must be found wherever it stands in the run.
+  const std::size_t length = 120;  // long enough for every stride of the search
+  for (std::size_t at = 0; at < length; ++at) {
+    SCOPED_TRACE("byte at " + std::to_string(at));
+    const std::string before(at, 'a');
+    const std::string after(length - at, 'b');
+    EXPECT_EQ(Lines({before + after}), read_all_lines(before + std::string(1, '\0') + after));
+    EXPECT_EQ(Lines({before, after}), read_all_lines(before + "\r" + after));
+    EXPECT_EQ(Lines({before + "\n" + after}), read_all_lines(before + "\n" + after));
+    // A Ctrl-Z first thing leaves an empty source, with no line at all.
+    EXPECT_EQ(at == 0 ? Lines() : Lines({before}), read_all_lines(before + "\x1a" + after));
+  }
+}
+
 TEST(OpenText, FindsTheFileWhateverItsCaseAndFailsWithoutIt) {
   TempDir dir;
   EXPECT_THROW(open_text("missing.txt"), DoorFailure);
