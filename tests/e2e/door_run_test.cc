@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display_expectations.h"
+#include "example_board.h"
 #include "test_support.h"
 
 namespace {
@@ -38,35 +39,6 @@ std::vector<std::string> tree(const std::string& directory) {
     paths.push_back(std::filesystem::relative(entry.path(), directory).string());
   std::sort(paths.begin(), paths.end());
   return paths;
-}
-
-std::string example_file(const std::string& name) {
-  const std::optional<std::string> bytes = read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name);
-  if (!bytes) ADD_FAILURE() << "example file " << name << " missing";
-  return bytes.value_or("");
-}
-
-// The example board: its door file, its configuration and an empty display
-// directory, where door line 9 and configuration line 3 ("DISPLAY\") send
-// both display files.
-void install_example(const TempDir& board) {
-  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
-  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
-  std::filesystem::create_directory(board / "display");
-}
-
-std::vector<std::string> split_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  return lines;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 // Rewrites the board's door file with line `number` (from 1) replaced.

@@ -20,6 +20,7 @@
 #include "run/console.h"
 #include "run/door_failure.h"
 #include "run/run.h"
+#include "example_board.h"
 #include "test_support.h"
 
 namespace {
@@ -44,21 +45,6 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
     }
   }
   return out;
-}
-
-std::string example_file(const std::string& name) {
-  const std::optional<std::string> bytes = read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name);
-  if (!bytes) ADD_FAILURE() << "example file " << name << " missing";
-  return bytes.value_or("");
-}
-
-// The example board: door file, configuration, and the display directory
-// where both display files go (door line 9 and configuration line 3 are
-// "DISPLAY\").
-void install_example(const TempDir& board) {
-  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
-  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
-  std::filesystem::create_directory(board / "display");
 }
 
 // Console bytes, as UTF-8.

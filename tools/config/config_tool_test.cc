@@ -12,6 +12,7 @@
 
 #include "board_text.h"
 #include "display_expectations.h"
+#include "example_board.h"
 #include "test_support.h"
 
 namespace {
@@ -35,30 +36,6 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
                     (entry.is_directory() ? "<dir>" : read_file(entry.path()).value_or("?"));
   }
   return entries;
-}
-
-std::string example_file(const std::string& name) {
-  return read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name).value_or("missing");
-}
-
-std::vector<std::string> split_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  return lines;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-void install_example(const TempDir& board) {
-  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
-  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
-  std::filesystem::create_directory(board / "display");
 }
 
 void set_door_line(const TempDir& board, int number, const std::string& text) {

@@ -1,0 +1,47 @@
+#ifndef VANTRELL_TESTS_EXAMPLE_BOARD_H_
+#define VANTRELL_TESTS_EXAMPLE_BOARD_H_
+
+// The repository's example board, for tests built with VANTRELL_EXAMPLE_DIR.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+// A file of the example board; a missing one fails the test.
+inline std::string example_file(const std::string& name) {
+  const std::optional<std::string> bytes = read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name);
+  if (!bytes) ADD_FAILURE() << "example file " << name << " missing";
+  return bytes.value_or("");
+}
+
+// The example board in `board`: its door file, its configuration and an empty
+// display directory, where door line 9 and configuration line 3 ("DISPLAY\")
+// send both display files.
+inline void install_example(const TempDir& board) {
+  write_file(board / "SFDOORS.DAT", example_file("SFDOORS.DAT"));
+  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
+  std::filesystem::create_directory(board / "display");
+}
+
+// The CR LF lines of `bytes` (what follows the last CR LF is dropped), and
+// back.
+inline std::vector<std::string> split_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+inline std::string join_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+#endif
