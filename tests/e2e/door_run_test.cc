@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
 #include "test_support.h"
@@ -67,49 +68,6 @@ std::string config_bytes(const std::string& colour_prefix, const std::string& de
       level_record({"30", "Trusted Member", "100", "120", "1", "5"}),
   });
 }
-
-// Box characters on the console, as UTF-8.
-const char kTopLeft[] = "\xE2\x94\x8C";
-const char kTopRight[] = "\xE2\x94\x90";
-const char kBottomLeft[] = "\xE2\x94\x94";
-const char kBottomRight[] = "\xE2\x94\x98";
-const char kVertical[] = "\xE2\x94\x82";
-
-std::string console_dashes(int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += "\xE2\x94\x80";
-  return out;
-}
-
-// An empty line, then three lines in light cyan on blue, each back to black
-// before its line end.
-std::string banner() {
-  const std::string lines[] = {
-      kTopLeft + console_dashes(74) + kTopRight,
-      std::string(kVertical) + "      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3" +
-          "   FREE ACCESS     " + kVertical,
-      kBottomLeft + console_dashes(74) + kBottomRight,
-  };
-  std::string out = "\r\n";
-  for (const std::string& line : lines) out += "\x1b[96;44m" + line + "\x1b[30;40m\r\n";
-  return out;
-}
-
-// The red report, from its colour on; `new_line` when "FILE NOT FOUND" does
-// not fit on the line the cursor is on.
-std::string failure_report(bool new_line = false) {
-  return std::string("\x1b[31;40m\a\a") + (new_line ? "\r\n" : "") + "FILE NOT FOUND\r\n" +
-         "\aEITHER SFDOORS.DAT IS NOT IN THE CURRENT DIRECTORY\r\n" +
-         "\aOR YOU DIDN'T RUN VTRSETUP.EXE\r\n";
-}
-
-std::string dots(int marks) { return std::string(2 * static_cast<std::size_t>(marks), '.'); }
-
-std::string colour_progress_line() {
-  return "\x1b[92;40m" "Building Color Display" + dots(24) + "DONE!\r\n";
-}
-
-std::string plain_progress_line() { return "Building Non-Color Display" + dots(22) + "DONE!\r\n"; }
 
 std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
 

@@ -20,6 +20,7 @@
 #include "run/console.h"
 #include "run/door_failure.h"
 #include "run/run.h"
+#include "console_expectations.h"
 #include "example_board.h"
 #include "test_support.h"
 
@@ -47,48 +48,20 @@ std::map<std::string, std::string> snapshot(const std::string& directory) {
   return out;
 }
 
-// Console bytes, as UTF-8.
-std::string console_dashes(int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += "\xE2\x94\x80";
-  return out;
-}
-
-std::string banner() {
-  const std::string lines[] = {
-      "\xE2\x94\x8C" + console_dashes(74) + "\xE2\x94\x90",
-      "\xE2\x94\x82      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3   FREE ACCESS     "
-      "\xE2\x94\x82",
-      "\xE2\x94\x94" + console_dashes(74) + "\xE2\x94\x98",
-  };
-  std::string out = "\r\n";
-  for (const std::string& line : lines) out += "\x1b[96;44m" + line + "\x1b[30;40m\r\n";
-  return out;
-}
-
 constexpr int kConsoleWidth = 80;
 const std::string kFileNotFound = "FILE NOT FOUND";
 
 // The red report when the cursor stands in `column`: "FILE NOT FOUND"
 // continues the line when it fits in 80 columns, else starts a new one.
-std::string failure_report(int column) {
+std::string failure_report_at(int column) {
   const bool fits = column + static_cast<int>(kFileNotFound.size()) <= kConsoleWidth;
-  return std::string("\x1b[31;40m\a\a") + (fits ? "" : "\r\n") + kFileNotFound + "\r\n" +
-         "\aEITHER SFDOORS.DAT IS NOT IN THE CURRENT DIRECTORY\r\n" +
-         "\aOR YOU DIDN'T RUN VTRSETUP.EXE\r\n";
+  return failure_report(!fits);
 }
-
-std::string dots(int marks) { return std::string(2 * static_cast<std::size_t>(marks), '.'); }
-
-const std::string kColourTitle = "Building Color Display";
-const std::string kPlainTitle = "Building Non-Color Display";
-
-std::string colour_progress_line() { return "\x1b[92;40m" + kColourTitle + dots(24) + "DONE!\r\n"; }
 
 // A progress line cut off by a failure after `marks` marks, and the report.
 std::string broken_progress(const std::string& title, int marks) {
   return title + dots(marks) +
-         failure_report(static_cast<int>(title.size()) + 2 * marks);
+         failure_report_at(static_cast<int>(title.size()) + 2 * marks);
 }
 
 void expect_failed(const ProgramRun& outcome, const std::string& console) {
@@ -219,28 +192,28 @@ TEST(FaultInjection, FilesThatAreNotFiles) {
          std::filesystem::remove(b / "SFDOORS.DAT");
          std::filesystem::create_directory(b / "SFDOORS.DAT");
        },
-       failure_report(0)},
+       failure_report_at(0)},
       {"the configuration is a directory",
        [](const TempDir& b) {
          std::filesystem::remove(b / "vantrell.cfg");
          std::filesystem::create_directory(b / "vantrell.cfg");
        },
-       failure_report(0)},
+       failure_report_at(0)},
       {"the door file is a dangling symbolic link",
        [](const TempDir& b) {
          std::filesystem::remove(b / "SFDOORS.DAT");
          std::filesystem::create_symlink("gone/SFDOORS.DAT", b / "sfdoors.dat");
        },
-       failure_report(0)},
+       failure_report_at(0)},
       {"the configuration is a dangling symbolic link",
        [](const TempDir& b) {
          std::filesystem::remove(b / "vantrell.cfg");
          std::filesystem::create_symlink("gone.cfg", b / "vantrell.cfg");
        },
-       failure_report(0)},
+       failure_report_at(0)},
       {"the display directory is missing: the colour file cannot be created",
        [](const TempDir& b) { std::filesystem::remove(b / "display"); },
-       banner() + failure_report(0)},
+       banner() + failure_report_at(0)},
       // The temporary file is written whole; the rename over a directory fails.
       {"a directory stands where the colour file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/20SEC.CLR"); },
@@ -252,7 +225,7 @@ TEST(FaultInjection, FilesThatAreNotFiles) {
       // reports on a line of its own.
       {"a directory stands where the plain file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/SEC.BBS"); },
-       banner() + colour_progress_line() + plain_done + failure_report(0)},
+       banner() + colour_progress_line() + plain_done + failure_report_at(0)},
   };
   const std::string colour = file_bytes(expected_colour_lines(typical_caller()));
   for (const Case& c : cases) {
@@ -276,7 +249,7 @@ TEST(FaultInjection, ReadOnlyDisplayDirectory) {
   std::filesystem::permissions(board / "display", std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_exec);
   const auto before = snapshot(board.path());
-  expect_failed(run_door(board.path()), banner() + failure_report(0));
+  expect_failed(run_door(board.path()), banner() + failure_report_at(0));
   EXPECT_EQ(before, snapshot(board.path()));
   std::filesystem::permissions(board / "display", std::filesystem::perms::owner_all);
 }
