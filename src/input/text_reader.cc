@@ -102,24 +102,36 @@ TextSource::TextSource(TextSource&& other) noexcept
       Block(std::move(other.Block)),
       Position(other.Position),
       PhysicalEnd(other.PhysicalEnd),
-      EndMark(other.EndMark) {
+      EndMark(other.EndMark),
+      Lines(other.Lines) {
   other.Descriptor = -1;
 }
 
 TextSource::~TextSource() { close_text(*this); }
 
-TextSource open_text(const std::string& name) {
+TextSource open_text(const std::string& name, LineRule rule) {
   const std::optional<std::string> found = find_entry_ignoring_case(".", name);
   if (!found) throw DoorFailure(name + ": no such file in the current directory");
+  return open_text_at(*found, rule);
+}
+
+TextSource open_text_in(const std::string& directory, const std::string& name, LineRule rule) {
+  const std::optional<std::string> found = find_entry_ignoring_case(directory, name);
+  if (!found) throw DoorFailure(name + ": no such file in " + directory);
+  return open_text_at(directory == "/" ? "/" + *found : directory + "/" + *found, rule);
+}
+
+TextSource open_text_at(const std::string& path, LineRule rule) {
   TextSource source;
-  source.Name = *found;
-  source.Descriptor = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+  source.Name = path;
+  source.Lines = rule;
+  source.Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (source.Descriptor < 0)
-    throw DoorFailure(*found + ": cannot open: " + std::strerror(errno));
+    throw DoorFailure(path + ": cannot open: " + std::strerror(errno));
   struct stat st;
   if (::fstat(source.Descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
     close_text(source);
-    throw DoorFailure(*found + ": not a regular file");
+    throw DoorFailure(path + ": not a regular file");
   }
   return source;
 }
@@ -152,6 +164,14 @@ void read_text_line_into(TextSource& source, ByteText& line) {
     }
     ++source.Position;
     if (b == kNul) continue;  // skipped; it does not part a kept LF from a CR
+    if (source.Lines == LineRule::kNative) {
+      // NULs go first, so CR NUL LF is one line end.
+      if (b == kCr) {
+        while (peek(source) == kNul) ++source.Position;
+        if (peek(source) == kLf) ++source.Position;
+      }
+      return;
+    }
     if (b == kCr && !after_kept_lf) {
       if (peek(source) == kLf) ++source.Position;
       return;

@@ -6,6 +6,11 @@
 
 #include "input/records.h"
 
+// How a file's lines end. kDos: the host's rules (a CR ends a line, a LF no CR
+// precedes is data). kNative: a file written on this system; NULs are dropped
+// first, then CR LF, a lone LF and a lone CR each end a line.
+enum class LineRule { kDos, kNative };
+
 // An input file read as the host's text lines. The file is read in blocks;
 // `Block` holds the bytes not yet looked at from Position onward. The file is
 // closed by close_text or, at the latest, when the source goes.
@@ -21,14 +26,26 @@ struct TextSource {
   std::size_t Position = 0;
   bool PhysicalEnd = false;  // the file has no bytes beyond Block
   bool EndMark = false;      // a Ctrl-Z was met: it and all after it are gone
+  LineRule Lines = LineRule::kDos;
 };
 
 // Opens the existing file `name` for reading. The name is looked up in the
 // current directory without regard to letter case. Throws DoorFailure when no
 // such file exists or it cannot be opened or is not a regular file.
-TextSource open_text(const std::string& name);
+TextSource open_text(const std::string& name, LineRule rule = LineRule::kDos);
 
-// Returns the next line without its terminator. A NUL is skipped, a CR ends the
+// The same for the entry of `directory` that matches `name` without regard to
+// letter case.
+TextSource open_text_in(const std::string& directory, const std::string& name,
+                        LineRule rule = LineRule::kDos);
+
+// Opens the file at `path` as it is spelt. Throws DoorFailure when it does not
+// exist or cannot be opened or is not a regular file.
+TextSource open_text_at(const std::string& path, LineRule rule = LineRule::kDos);
+
+// Returns the next line without its terminator. Under kNative a NUL is
+// dropped and CR LF, LF or CR end the line; the rest holds for both rules.
+// Under kDos: a NUL is skipped, a CR ends the
 // line (a following LF goes with it), a LF that no CR precedes is kept as an
 // ordinary byte, and a CR right after such a kept LF is kept too. A Ctrl-Z ends
 // the source. Throws DoorFailure at the end of the source, when a line passes

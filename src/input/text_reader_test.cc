@@ -11,9 +11,10 @@
 namespace {
 
 // Every line of `bytes` read as the door reads its files.
-std::vector<std::string> read_all_lines(const std::string& bytes) {
+std::vector<std::string> read_all_lines(const std::string& bytes,
+                                        LineRule rule = LineRule::kDos) {
   write_file("input.txt", bytes);
-  TextSource source = open_text("input.txt");
+  TextSource source = open_text("input.txt", rule);
   std::vector<std::string> lines;
   while (!at_end_of_text(source)) lines.push_back(read_text_line(source));
   EXPECT_THROW(read_text_line(source), DoorFailure) << "a read at the end must fail";
@@ -53,6 +54,31 @@ TEST(ReadTextLine, SplitsOnTheHostsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(c.lines, read_all_lines(c.bytes));
+  }
+}
+
+TEST(ReadTextLine, NativeLinesEndInCrLfLfOrCr) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"LF alone", "A\nB\n", {"A", "B"}},
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"lone CR", "A\rB", {"A", "B"}},
+      {"LF CR is two ends", "A\n\rB", {"A", "", "B"}},
+      {"LF LF is an empty line", "A\n\nB", {"A", "", "B"}},
+      {"CR NUL LF is one end", std::string("A\r\0\nB", 5), {"A", "B"}},
+      {"NUL skipped", std::string("A\0B\n", 4), {"AB"}},
+      {"Ctrl-Z ends the source", "A\n\x1a" "B\n", {"A"}},
+      {"last line without terminator", "A\nB", {"A", "B"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.lines, read_all_lines(c.bytes, LineRule::kNative));
   }
 }
 
