@@ -1,22 +1,19 @@
 #include "run/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/console_device.h"
 #include "run/cp437.h"
 
 namespace {
 
-// The console has no one to tell of its own failures, so a write that fails is
-// given up.
-void put(const Console& console, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(console.Descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// Code page 437 text as the console takes it: UTF-8 bytes on a byte stream,
+// Unicode characters on a console window.
+void put(const Console& console, std::string_view text) {
+  if (console.Characters) {
+    write_console_characters(console.Descriptor, cp437_to_utf16(text));
+  } else {
+    write_console_bytes(console.Descriptor, cp437_to_utf8(text));
   }
 }
 
@@ -30,6 +27,10 @@ int sgr(int colour, int normal_base, int bright_base) {
 }  // namespace
 
 void set_colour(Console& console, int foreground, int background) {
+  if (console.Characters) {
+    set_console_attributes(console.Descriptor, foreground, background);
+    return;
+  }
   const std::string sequence = "\x1b[" + std::to_string(sgr(foreground, 30, 90)) + ";" +
                                std::to_string(sgr(background, 40, 100)) + "m";
   put(console, sequence);
@@ -38,7 +39,7 @@ void set_colour(Console& console, int foreground, int background) {
 void write_text(Console& console, std::string_view text) {
   const int width = static_cast<int>(text.size());
   if (console.Column > 0 && console.Column + width > kConsoleColumns) end_line(console);
-  put(console, cp437_to_utf8(text));
+  put(console, text);
   console.Column += width;
 }
 

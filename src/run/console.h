@@ -5,11 +5,14 @@
 
 // The local console: an 80-column text screen written through a file
 // descriptor, code page 437 shown as UTF-8, PC colours as ANSI sequences.
-// Every operation reaches the descriptor at once. Column counts characters from
-// 0, taken as 0 when the program starts.
+// With Characters (a Windows console window) the text goes as its Unicode
+// characters and colours as console attributes instead; the column rule,
+// beeps and line ends stay the same. Every operation reaches the descriptor at
+// once. Column counts characters from 0, taken as 0 when the program starts.
 struct Console {
   int Descriptor = 1;
   int Column = 0;
+  bool Characters = false;
 };
 
 inline constexpr int kConsoleColumns = 80;

@@ -48,6 +48,20 @@ char32_t cp437_to_unicode(unsigned char byte) {
   return byte < 0x80 ? char32_t{byte} : kUpperHalf[byte - 0x80];
 }
 
+std::optional<unsigned char> unicode_to_cp437(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    if (kUpperHalf[byte - 0x80] == c) return static_cast<unsigned char>(byte);
+  return std::nullopt;
+}
+
+std::u16string cp437_to_utf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += static_cast<char16_t>(cp437_to_unicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -72,14 +86,9 @@ std::string utf8_to_cp437(std::string_view text) {
       throw std::logic_error("not a code page 437 text");
     }
     i += length;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    int byte = 0x80;
-    while (byte <= 0xFF && kUpperHalf[byte - 0x80] != c) ++byte;
-    if (byte > 0xFF) throw std::logic_error("not a code page 437 text");
-    out += static_cast<char>(byte);
+    const std::optional<unsigned char> byte = unicode_to_cp437(c);
+    if (!byte) throw std::logic_error("not a code page 437 text");
+    out += static_cast<char>(*byte);
   }
   return out;
 }

@@ -1,11 +1,11 @@
-#include <csignal>
-
+#include "platform/console_device.h"
 #include "run/run.h"
 
 int main() {
   // A host that hangs up the console must not stop the door half-way through
   // a display file.
-  std::signal(SIGPIPE, SIG_IGN);
+  keep_running_without_reader();
   Console console;
+  console.Characters = is_character_console(console.Descriptor);
   return run(console);
 }

@@ -1,26 +1,11 @@
 #include "cp437_text.h"
 
-#include <iconv.h>
+#include <optional>
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
+#include "run/cp437.h"
 #include "tool_failure.h"
 
 namespace {
-
-struct Converter {
-  Converter(const char* to, const char* from) : handle(::iconv_open(to, from)) {
-    if (handle == reinterpret_cast<iconv_t>(-1))
-      throw ToolFailure(std::string("iconv cannot convert from ") + from + " to " + to + ": " +
-                        std::strerror(errno));
-  }
-  ~Converter() { ::iconv_close(handle); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  iconv_t handle;
-};
 
 // The length of the UTF-8 sequence starting at `text`, or 0 when it is not
 // a valid one.
@@ -34,45 +19,38 @@ std::size_t utf8_sequence_length(std::string_view text) {
   return length;
 }
 
-// Runs `text` through `converter`. Returns false, with `stopped` at the
-// offending input, when a character cannot be converted or is malformed.
-bool convert(Converter& converter, std::string_view text, std::string& out, std::size_t& stopped) {
-  std::vector<char> buffer(text.size() * 4 + 16);
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  while (in_left > 0) {
-    char* next = buffer.data();
-    std::size_t out_left = buffer.size();
-    const std::size_t result = ::iconv(converter.handle, &in, &in_left, &next, &out_left);
-    out.append(buffer.data(), next);
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      stopped = text.size() - in_left;
-      return false;
-    }
-  }
-  return true;
+// The code point of one whole sequence. An overlong form, a surrogate or a
+// value past U+10FFFF gives a value no table holds, so it is reported as a
+// character without a code page 437 form.
+char32_t code_point(std::string_view sequence) {
+  constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  const unsigned char lead = static_cast<unsigned char>(sequence[0]);
+  if (sequence.size() == 1) return lead;
+  char32_t c = lead & (0x7F >> sequence.size());
+  for (std::size_t i = 1; i < sequence.size(); ++i)
+    c = c << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+  if (c < kSmallest[sequence.size()] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+    return kNoCharacter;
+  return c;
 }
 
 }  // namespace
 
-std::string decode_cp437(std::string_view bytes) {
-  Converter converter("UTF-8", "CP437");
-  std::string out;
-  std::size_t stopped = 0;
-  if (!convert(converter, bytes, out, stopped))
-    throw ToolFailure("iconv cannot read code page 437 byte " + std::to_string(
-                          static_cast<unsigned char>(bytes[stopped])));
-  return out;
-}
+std::string decode_cp437(std::string_view bytes) { return cp437_to_utf8(bytes); }
 
 ByteText encode_cp437(std::string_view utf8, const std::string& where) {
-  Converter converter("CP437", "UTF-8");
   ByteText out;
-  std::size_t stopped = 0;
-  if (convert(converter, utf8, out, stopped)) return out;
-  const std::string_view rest = utf8.substr(stopped);
-  const std::size_t length = utf8_sequence_length(rest);
-  if (length == 0) throw ToolFailure(where + ": the text is not UTF-8");
-  throw ToolFailure(where + ": \"" + std::string(rest.substr(0, length)) +
-                    "\" has no code page 437 form");
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const std::size_t length = utf8_sequence_length(utf8);
+    if (length == 0) throw ToolFailure(where + ": the text is not UTF-8");
+    const std::string_view sequence = utf8.substr(0, length);
+    const std::optional<unsigned char> byte = unicode_to_cp437(code_point(sequence));
+    if (!byte)
+      throw ToolFailure(where + ": \"" + std::string(sequence) + "\" has no code page 437 form");
+    out += static_cast<char>(*byte);
+    utf8.remove_prefix(length);
+  }
+  return out;
 }

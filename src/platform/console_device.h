@@ -1,0 +1,31 @@
+#ifndef VANTRELL_PLATFORM_CONSOLE_DEVICE_H_
+#define VANTRELL_PLATFORM_CONSOLE_DEVICE_H_
+
+#include <string>
+#include <string_view>
+
+// The door's standard output as the system gives it: a stream of bytes (a
+// terminal, a pipe, a file), or on Windows a console window, which takes
+// characters and colour attributes instead of bytes. None of these report a
+// failure: the console has no one to tell of its own, so a write that fails
+// is given up.
+
+// True when `descriptor` is a console window that takes characters and
+// attributes. Never true on a POSIX system.
+bool is_character_console(int descriptor);
+
+// Hands every byte to `descriptor` at once, exactly as given (no line end or
+// Ctrl-Z is translated on any system).
+void write_console_bytes(int descriptor, std::string_view bytes);
+
+// On a character console only: writes `text` at the cursor, and sets the
+// colours of what is written next, each a PC palette number 0 to 15 (the
+// console's own order).
+void write_console_characters(int descriptor, std::u16string_view text);
+void set_console_attributes(int descriptor, int foreground, int background);
+
+// Keeps the process running when whatever reads its standard output goes away
+// (a host that hangs up), so that the writes fail instead.
+void keep_running_without_reader();
+
+#endif

@@ -1,0 +1,57 @@
+#include "platform/console_device.h"
+
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+HANDLE handle_of(int descriptor) { return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)); }
+
+// WriteFile and WriteConsoleW take a DWORD count; larger texts go in pieces.
+constexpr std::size_t kMaxPiece = 1 << 30;
+
+}  // namespace
+
+bool is_character_console(int descriptor) {
+  DWORD mode = 0;
+  const HANDLE handle = handle_of(descriptor);
+  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// The C runtime's write() would turn LF into CR LF on a descriptor in text
+// mode; WriteFile hands the bytes over as they are.
+void write_console_bytes(int descriptor, std::string_view bytes) {
+  const HANDLE handle = handle_of(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(bytes.size() < kMaxPiece ? bytes.size() : kMaxPiece);
+    if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+void write_console_characters(int descriptor, std::u16string_view text) {
+  const HANDLE handle = handle_of(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  while (!text.empty()) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(text.size() < kMaxPiece ? text.size() : kMaxPiece);
+    if (!::WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(text.data()), piece, &written,
+                         nullptr) ||
+        written == 0)
+      return;
+    text.remove_prefix(written);
+  }
+}
+
+// A console attribute is the PC's colour byte: foreground in the low four
+// bits, background in the high four, both in the PC palette order.
+void set_console_attributes(int descriptor, int foreground, int background) {
+  const HANDLE handle = handle_of(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  ::SetConsoleTextAttribute(handle, static_cast<WORD>((foreground & 0x0F) | (background & 0x0F) << 4));
+}
+
+// Windows sends no signal when a pipe's reader goes; the write fails.
+void keep_running_without_reader() {}
