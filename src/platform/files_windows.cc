@@ -1,0 +1,351 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "run/cp437.h"
+#include "run/door_failure.h"
+
+namespace {
+
+// Names are code page 437 bytes; the system takes UTF-16.
+std::wstring wide(const std::string& bytes) {
+  const std::u16string units = cp437_to_utf16(bytes);
+  return std::wstring(units.begin(), units.end());
+}
+
+// A name the system gives back, as code page 437 bytes. A character code page
+// 437 has no form for cannot be in any name the door is given, so it becomes
+// nothing that could match one.
+std::optional<std::string> narrow(std::wstring_view units) {
+  std::string bytes;
+  bytes.reserve(units.size());
+  for (wchar_t unit : units) {
+    const std::optional<unsigned char> byte = unicode_to_cp437(static_cast<char32_t>(unit));
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+  }
+  return bytes;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// "" is the working directory; "C:" is drive C's current directory, so no
+// separator goes after it.
+std::string join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (is_separator(directory.back()) || (directory.size() == 2 && directory[1] == ':'))
+    return directory + name;
+  return directory + "\\" + name;
+}
+
+HANDLE as_handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+FileHandle as_file(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+std::string error_text(DWORD error) { return "Windows error " + std::to_string(error); }
+
+[[noreturn]] void fail(const std::string& what, DWORD error = ::GetLastError()) {
+  throw DoorFailure(what + ": " + error_text(error));
+}
+
+// The entry of exactly this name in `directory`, found by listing it, so that
+// neither a short 8.3 alias nor a wildcard can stand for another entry.
+std::optional<WIN32_FIND_DATAW> find_exact(const std::string& directory, const std::string& name) {
+  if (name.find_first_of("*?\\/:") != std::string::npos) return std::nullopt;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(wide(join(directory, name)).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  ::FindClose(search);
+  if (narrow(found.cFileName) != name) return std::nullopt;
+  return found;
+}
+
+// Attributes of the final target of `path`, links followed; nothing when
+// there is none.
+std::optional<DWORD> followed_attributes(const std::string& path) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return information.dwFileAttributes;
+}
+
+// The final target of a symbolic link, as a full path without the "\\?\"
+// the system puts before it.
+std::string final_path(const std::string& path) {
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) fail(path + ": the link leads nowhere");
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD length;
+  while ((length = ::GetFinalPathNameByHandleW(handle, buffer.data(),
+                                               static_cast<DWORD>(buffer.size()),
+                                               FILE_NAME_NORMALIZED)) >= buffer.size())
+    buffer.resize(length + 1);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (length == 0) fail(path + ": cannot follow the link", error);
+  buffer.resize(length);
+  std::wstring_view shown = buffer;
+  if (shown.substr(0, 8) == L"\\\\?\\UNC\\") {
+    buffer = L"\\\\" + buffer.substr(8);
+    shown = buffer;
+  } else if (shown.substr(0, 4) == L"\\\\?\\") {
+    shown.remove_prefix(4);
+  }
+  const std::optional<std::string> bytes = narrow(shown);
+  if (!bytes) throw DoorFailure(path + ": the link leads to a name outside code page 437");
+  return *bytes;
+}
+
+// Another node's host may hold the target open for a moment while it shows it
+// to a caller; these errors are what that looks like.
+bool held_by_another_process(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+constexpr auto kHeldTargetPatience = std::chrono::seconds(2);
+constexpr auto kHeldTargetPause = std::chrono::milliseconds(50);
+
+// The file is marked for deletion while it is written, so that a run ended at
+// any moment (the host closing the console, a task manager's kill) takes it
+// with it; the mark is lifted only once it is complete.
+bool mark_for_deletion(HANDLE file, bool marked) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = marked ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+}  // namespace
+
+FileHandle open_input_file(const std::string& path) {
+  // Other nodes may read, rewrite or replace the file meanwhile, as a host
+  // on another node does with its own files.
+  const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(path + ": cannot open");
+  // A device (CON, COM1, a pipe) would wait for input; only a disk file is read.
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(file);
+    throw DoorFailure(path + ": not a regular file");
+  }
+  return as_file(file);
+}
+
+std::ptrdiff_t read_file_block(FileHandle file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!::ReadFile(as_handle(file), buffer, wanted, &got, nullptr)) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+void close_file(FileHandle file) {
+  if (file != kNoFile) ::CloseHandle(as_handle(file));
+}
+
+std::string current_directory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD length;
+  while ((length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data())) >=
+         buffer.size())
+    buffer.resize(length + 1);
+  if (length == 0) fail("cannot read the current directory");
+  buffer.resize(length);
+  // Only its length and the names the door looks up in it matter; a character
+  // outside code page 437 cannot be in those names, so it is shown as "?".
+  std::string bytes;
+  for (wchar_t unit : buffer) {
+    const std::optional<unsigned char> byte = unicode_to_cp437(static_cast<char32_t>(unit));
+    bytes += byte ? static_cast<char>(*byte) : '?';
+  }
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  do {
+    const std::optional<std::string> name = narrow(found.cFileName);
+    if (name && *name != "." && *name != "..") names.push_back(*name);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+EntryType entry_type(const std::string& directory, const std::string& name) {
+  const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
+  if (!found) return EntryType::kMissing;
+  DWORD attributes = found->dwFileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const std::optional<DWORD> followed = followed_attributes(join(directory, name));
+    if (!followed) return EntryType::kMissing;
+    attributes = *followed;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryType::kDirectory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryType::kOther;
+  return EntryType::kRegular;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : File(std::exchange(other.File, kNoFile)),
+      Directory(std::exchange(other.Directory, kNoFile)),
+      DirectoryPath(std::move(other.DirectoryPath)),
+      TargetName(std::move(other.TargetName)),
+      TemporaryName(std::exchange(other.TemporaryName, std::string())),
+      Shown(std::move(other.Shown)) {}
+
+ReplacementFile::~ReplacementFile() { discard_replacement(*this); }
+
+ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  file.Shown = join(directory, name);
+  file.DirectoryPath = directory;
+  file.TargetName = name;
+
+  // A symbolic link is followed to its final target, which is the file
+  // replaced; the link stays as it is.
+  if (const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
+      found && (found->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    const std::string target = final_path(file.Shown);
+    std::size_t cut = target.size();
+    while (cut > 0 && !is_separator(target[cut - 1])) --cut;
+    file.DirectoryPath = target.substr(0, cut);
+    file.TargetName = target.substr(cut);
+  }
+
+  const std::string stem = "." + file.TargetName + "." + std::to_string(::GetCurrentProcessId());
+  for (int attempt = 0; file.File == kNoFile; ++attempt) {
+    const std::string candidate = stem + (attempt == 0 ? "" : "." + std::to_string(attempt));
+    const HANDLE created = ::CreateFileW(wide(join(file.DirectoryPath, candidate)).c_str(),
+                                         GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      file.File = as_file(created);
+      file.TemporaryName = candidate;
+    } else if (const DWORD error = ::GetLastError();
+               (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+      fail(file.Shown + ": cannot create " + join(file.DirectoryPath, candidate), error);
+    }
+  }
+  if (!mark_for_deletion(as_handle(file.File), true)) {
+    const DWORD error = ::GetLastError();
+    discard_replacement(file);
+    fail(file.Shown + ": cannot mark the new file for deletion", error);
+  }
+  return file;
+}
+
+void write_replacement(ReplacementFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
+    if (!::WriteFile(as_handle(file.File), bytes.data(), piece, &written, nullptr)) {
+      const DWORD error = ::GetLastError();
+      discard_replacement(file);
+      fail(file.Shown + ": write failed", error);
+    }
+    if (written == 0) {
+      discard_replacement(file);
+      fail(file.Shown + ": write failed", ERROR_DISK_FULL);
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+std::string close_replacement(ReplacementFile& file) {
+  // The data must be on the disk before the new file takes the target's
+  // place, or a crash could leave an empty file where the old one stood.
+  const HANDLE handle = as_handle(file.File);
+  if (!::FlushFileBuffers(handle)) {
+    const DWORD error = ::GetLastError();
+    discard_replacement(file);
+    fail(file.Shown + ": cannot flush", error);
+  }
+  if (!mark_for_deletion(handle, false)) {
+    const DWORD error = ::GetLastError();
+    discard_replacement(file);
+    fail(file.Shown + ": cannot keep the new file", error);
+  }
+  file.File = kNoFile;
+  if (!::CloseHandle(handle)) {
+    const DWORD error = ::GetLastError();
+    discard_replacement(file);
+    fail(file.Shown + ": cannot close", error);
+  }
+  return join(file.DirectoryPath, file.TemporaryName);
+}
+
+void commit_replacement(ReplacementFile& file) {
+  const std::wstring target = wide(join(file.DirectoryPath, file.TargetName));
+  const std::wstring temporary = wide(join(file.DirectoryPath, file.TemporaryName));
+  const auto give_up_at = std::chrono::steady_clock::now() + kHeldTargetPatience;
+  for (;;) {
+    DWORD error = ERROR_SUCCESS;
+    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      // ReplaceFileW keeps the target's attributes, access rights and name.
+      if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        file.TemporaryName.clear();
+        return;
+      }
+      error = ::GetLastError();
+      // The target was removed but the new file not renamed, or the target
+      // went meanwhile: the new file is moved into the free place below.
+      if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND)
+        error = ERROR_SUCCESS;
+    }
+    if (error == ERROR_SUCCESS) {
+      if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        file.TemporaryName.clear();
+        return;
+      }
+      error = ::GetLastError();
+    }
+    if (!held_by_another_process(error) || std::chrono::steady_clock::now() >= give_up_at) {
+      discard_replacement(file);
+      fail(file.Shown + ": cannot replace the target", error);
+    }
+    std::this_thread::sleep_for(kHeldTargetPause);
+  }
+}
+
+void discard_replacement(ReplacementFile& file) noexcept {
+  // While it is open the new file is marked and goes when it is closed; once
+  // closed it is deleted by name.
+  if (file.File != kNoFile) ::CloseHandle(as_handle(file.File));
+  file.File = kNoFile;
+  if (!file.TemporaryName.empty())
+    ::DeleteFileW(wide(join(file.DirectoryPath, file.TemporaryName)).c_str());
+  file.TemporaryName.clear();
+}
+
+// Windows has no unnamed files: the new file always has a name, marked for
+// deletion until it is complete.
+void allow_unnamed_replacements(bool) {}
