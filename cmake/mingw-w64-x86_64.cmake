@@ -1,8 +1,8 @@
 # Cross-builds native Win64 console programs with mingw-w64 (the posix threads
 # variant, whose C++ runtime has std::thread and friends):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# Programs are linked static, so nothing but system DLLs has to sit beside an
-# .exe. Tests run under wine when it is installed.
+# Programs are linked static (cmake/windows.cmake), so nothing but system DLLs
+# has to sit beside an .exe. Tests run under wine when it is installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -17,9 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-find_program(VANTRELL_WINE NAMES wine64 wine)
+find_program(VANTRELL_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(VANTRELL_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTRELL_WINE})
 endif()

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it
 // when the object goes. With `enter`, the process works in it meanwhile and
 // returns to the old working directory afterwards.
@@ -26,14 +28,6 @@ class TempDir {
   std::string previous_;
 };
 
-// Whole files as byte strings, binary throughout. write_file creates missing
-// parent directories.
-void write_file(const std::string& path, const std::string& bytes);
-std::optional<std::string> read_file(const std::string& path);
-
-// Shows a byte string with control bytes and bytes above 0x7E as \xNN, for
-// failure messages.
-std::string visible(const std::string& bytes);
 
 // What a child process left behind: its standard output and error, and its
 // exit status, or 128 + the signal that ended it.
