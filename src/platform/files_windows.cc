@@ -130,6 +130,37 @@ bool mark_for_deletion(HANDLE file, bool marked) {
                                       sizeof disposition) != 0;
 }
 
+// Puts `temporary` in the place of `target`; returns the system's error, or
+// ERROR_SUCCESS.
+DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
+  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // Whether another process holds the target is asked first, so that
+    // ReplaceFileW does not start on a file it cannot remove (some versions
+    // leave a backup copy behind when they fail half-way).
+    const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND) return error;
+    } else {
+      ::CloseHandle(probe);
+      // ReplaceFileW keeps the target's attributes, access rights and name.
+      if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return ERROR_SUCCESS;
+      const DWORD error = ::GetLastError();
+      // Otherwise the target is gone (removed without the new file taking its
+      // place, or by someone else meanwhile), and the new file is moved in.
+      if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_FILE_NOT_FOUND) return error;
+    }
+  }
+  if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ERROR_SUCCESS;
+  return ::GetLastError();
+}
+
 }  // namespace
 
 FileHandle open_input_file(const std::string& path) {
@@ -306,27 +337,10 @@ void commit_replacement(ReplacementFile& file) {
   const std::wstring temporary = wide(join(file.DirectoryPath, file.TemporaryName));
   const auto give_up_at = std::chrono::steady_clock::now() + kHeldTargetPatience;
   for (;;) {
-    DWORD error = ERROR_SUCCESS;
-    if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      // ReplaceFileW keeps the target's attributes, access rights and name.
-      if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        file.TemporaryName.clear();
-        return;
-      }
-      error = ::GetLastError();
-      // The target was removed but the new file not renamed, or the target
-      // went meanwhile: the new file is moved into the free place below.
-      if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND)
-        error = ERROR_SUCCESS;
-    }
+    const DWORD error = put_in_place(temporary, target);
     if (error == ERROR_SUCCESS) {
-      if (::MoveFileExW(temporary.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        file.TemporaryName.clear();
-        return;
-      }
-      error = ::GetLastError();
+      file.TemporaryName.clear();
+      return;
     }
     if (!held_by_another_process(error) || std::chrono::steady_clock::now() >= give_up_at) {
       discard_replacement(file);
