@@ -59,8 +59,9 @@ TEST(WindowsFiles, ReplacesAWholeFileAndKeepsItsAttributes) {
   ASSERT_TRUE(::SetFileAttributesA((dir / "SEC.BBS").c_str(), FILE_ATTRIBUTE_HIDDEN));
   replace(dir.path(), "SEC.BBS", "new\r\n\x1a");
   EXPECT_EQ("new\r\n\x1a", read_file(dir / "SEC.BBS"));
-  if (!running_under_wine())
+  if (!running_under_wine()) {
     EXPECT_NE(0u, ::GetFileAttributesA((dir / "SEC.BBS").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  }
   replace(dir.path(), "NEW.BBS", "first\r\n");
   EXPECT_EQ("first\r\n", read_file(dir / "NEW.BBS"));
   EXPECT_EQ((std::vector<std::string>{"NEW.BBS", "SEC.BBS"}), sorted_entries(dir.path()));
