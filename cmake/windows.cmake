@@ -28,6 +28,21 @@ if(BUILD_TESTING)
   target_compile_definitions(vantrell_windows_tests PRIVATE
     VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example")
   gtest_discover_tests(vantrell_windows_tests DISCOVERY_TIMEOUT 60)
+
+  # Whole runs of vantrell.exe, its files compared byte for byte.
+  add_executable(vantrell_windows_door_tests
+    tests/test_support_windows.cc
+    tests/e2e/windows_door_test.cc
+  )
+  target_include_directories(vantrell_windows_door_tests PRIVATE tests tests/windows)
+  target_link_libraries(vantrell_windows_door_tests PRIVATE vantrell_core GTest::gtest
+                                                           GTest::gtest_main)
+  target_link_options(vantrell_windows_door_tests PRIVATE -static)
+  target_compile_definitions(vantrell_windows_door_tests PRIVATE
+    VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
+    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example")
+  add_dependencies(vantrell_windows_door_tests vantrell)
+  gtest_discover_tests(vantrell_windows_door_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)

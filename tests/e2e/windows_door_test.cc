@@ -1,0 +1,96 @@
+// Runs the Windows door (vantrell.exe) on Windows in a scratch board and
+// compares what it leaves behind byte for byte: the same files and console
+// bytes as the door on Linux, under Windows names and sharing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_expectations.h"
+#include "display_expectations.h"
+#include "example_board.h"
+#include "test_support.h"
+
+namespace {
+
+ProgramRun run_door(const std::string& directory, const std::vector<std::string>& arguments = {}) {
+  return run_program(VANTRELL_BINARY, arguments, directory);
+}
+
+std::vector<std::string> entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void expect_complete_run(const ProgramRun& run) {
+  EXPECT_EQ(0, run.Status);
+  EXPECT_EQ(visible(banner() + colour_progress_line() + plain_progress_line()), visible(run.Out));
+  EXPECT_EQ("", run.Err);
+}
+
+void expect_display_files(const TempDir& board, const CallerSummary& caller) {
+  EXPECT_EQ(visible(file_bytes(expected_colour_lines(caller))),
+            visible(read_file(board / "display/20SEC.CLR").value_or("<missing>")));
+  EXPECT_EQ(visible(file_bytes(expected_plain_lines(caller))),
+            visible(read_file(board / "display/SEC.BBS").value_or("<missing>")));
+}
+
+TEST(WindowsDoorRun, ExampleBoardWritesTheLinuxBytes) {
+  TempDir board(false);
+  install_example(board);
+  expect_complete_run(run_door(board.path()));
+  expect_display_files(board, typical_caller());
+  EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
+}
+
+// Longer files from an earlier run are replaced whole, under their own names,
+// and a second run replaces the first run's files.
+TEST(WindowsDoorRun, ReplacesEarlierFilesWhole) {
+  TempDir board(false);
+  install_example(board);
+  std::string earlier;
+  for (int i = 0; i < 500; ++i) earlier += "an earlier, longer screen\r\n";
+  write_file(board / "display/20sec.clr", earlier);
+  write_file(board / "display/SEC.BBS", earlier);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    expect_complete_run(run_door(board.path()));
+    EXPECT_EQ(visible(file_bytes(expected_colour_lines(typical_caller()))),
+              visible(read_file(board / "display/20sec.clr").value_or("<missing>")));
+    EXPECT_EQ(visible(file_bytes(expected_plain_lines(typical_caller()))),
+              visible(read_file(board / "display/SEC.BBS").value_or("<missing>")));
+    EXPECT_EQ((std::vector<std::string>{"20sec.clr", "SEC.BBS"}), entries(board / "display"));
+  }
+}
+
+// The door file and the configuration are read as bytes: a Ctrl-Z or a lone
+// LF means what it means to the host, not what a text-mode read would make of it.
+TEST(WindowsDoorRun, InputsAreReadAsBytes) {
+  TempDir board(false);
+  install_example(board);
+  std::string door = example_file("SFDOORS.DAT");
+  door += "\x1a" "after the end mark\r\n";
+  write_file(board / "SFDOORS.DAT", door);
+  expect_complete_run(run_door(board.path()));
+  expect_display_files(board, typical_caller());
+}
+
+TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "SFDOORS.DAT");
+  const ProgramRun run = run_door(board.path());
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ(visible(failure_report()), visible(run.Out));
+  EXPECT_EQ("", run.Err);
+  EXPECT_EQ(std::vector<std::string>{}, entries(board / "display"));
+}
+
+}  // namespace
