@@ -24,8 +24,9 @@ void write_console_bytes(int descriptor, std::string_view bytes);
 void write_console_characters(int descriptor, std::u16string_view text);
 void set_console_attributes(int descriptor, int foreground, int background);
 
-// Keeps the process running when whatever reads its standard output goes away
-// (a host that hangs up), so that the writes fail instead.
-void keep_running_without_reader();
+// Makes the standard streams carry bytes as they are (no text mode: LF stays
+// LF, Ctrl-Z is a byte) and keeps the process running when whatever reads its
+// output goes away (a host that hangs up), so that the writes fail instead.
+void prepare_standard_streams();
 
 #endif

@@ -20,4 +20,5 @@ void write_console_bytes(int descriptor, std::string_view bytes) {
 void write_console_characters(int, std::u16string_view) {}
 void set_console_attributes(int, int, int) {}
 
-void keep_running_without_reader() { std::signal(SIGPIPE, SIG_IGN); }
+// POSIX streams have no text mode.
+void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }

@@ -1,5 +1,6 @@
 #include "platform/console_device.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -53,5 +54,9 @@ void set_console_attributes(int descriptor, int foreground, int background) {
   ::SetConsoleTextAttribute(handle, static_cast<WORD>((foreground & 0x0F) | (background & 0x0F) << 4));
 }
 
-// Windows sends no signal when a pipe's reader goes; the write fails.
-void keep_running_without_reader() {}
+// The C runtime starts its descriptors in text mode, which would turn LF into
+// CR LF in --help and the usage lines. Windows sends no signal when a pipe's
+// reader goes; the write fails.
+void prepare_standard_streams() {
+  for (int descriptor : {0, 1, 2}) ::_setmode(descriptor, _O_BINARY);
+}

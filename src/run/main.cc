@@ -4,7 +4,7 @@
 int main() {
   // A host that hangs up the console must not stop the door half-way through
   // a display file.
-  keep_running_without_reader();
+  prepare_standard_streams();
   Console console;
   console.Characters = is_character_console(console.Descriptor);
   return run(console);
