@@ -151,6 +151,16 @@ TEST(Preview, ShowsThisBoardsCaller) {
   EXPECT_NE(std::string::npos, given.Out.find("You've Uploaded        : 8 Files,  120 KB\r\n"));
   EXPECT_NE(std::string::npos, given.Out.find("Your Home Town Is In   : SALT HOLLOW\r\n"));
 
+  // A values file saved as UTF-16 is refused as such.
+  write_file(board / "values.txt", std::string("\xFF\xFEh\0o\0", 6));
+  const ProgramRun utf16 =
+      run_preview(board.path(), {"display/SEC.BBS", "--values", "values.txt"});
+  EXPECT_EQ(1, utf16.Status);
+  EXPECT_EQ(0u, utf16.Err.find("vantrell-preview: values.txt: the file is UTF-16 text "
+                               "(little-endian; it starts with the byte order mark FF FE"))
+      << utf16.Err;
+  EXPECT_EQ("", utf16.Out);
+
   // The page: the note, and only the samples in their own style.
   ASSERT_EQ(0, run_preview(board.path(), {"display/SEC.BBS", "--html", "page.html"}).Status);
   const std::string page = read_file(board / "page.html").value_or("missing");
