@@ -210,8 +210,13 @@ std::string wide_line_cause(const std::optional<BoardCaller>& caller, const Host
                          : field == SummaryField::kDailyDownloadLimit ? "the download limit"
                                                                       : "the enforced ratio";
       if (names.find(name) != std::string::npos) continue;
+      const bool ratio =
+          field == SummaryField::kEnforcedUploads || field == SummaryField::kEnforcedDownloads;
+      const std::size_t characters =
+          ratio ? enforced_ratio_text(summary.EnforcedUploads, summary.EnforcedDownloads).size()
+                : field_text(summary, field).size();
       names += (names.empty() ? "" : ", ") + std::string(name) + " (" +
-               count_of(field_text(summary, field).size(), "character", "characters") + ")";
+               count_of(characters, "character", "characters") + ")";
     }
     return names.empty() ? "" : "; it holds " + names;
   }
