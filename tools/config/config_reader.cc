@@ -11,6 +11,7 @@
 #include "config_writer.h"
 #include "input/config.h"
 #include "run/door_failure.h"
+#include "text_encoding.h"
 #include "tool_failure.h"
 
 namespace {
@@ -62,7 +63,7 @@ BoardLevel cut_level(const ByteText& record, int number) {
   // The door read the downloads as the rest of the record; keep them that
   // way only where a length byte of their own would change what it reads.
   level.DownloadsUnframed = false;
-  if (find_record_fault(level)) level.DownloadsUnframed = true;
+  if (!find_record_faults(level).empty()) level.DownloadsUnframed = true;
   return level;
 }
 
@@ -84,10 +85,20 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
   Board& board = reading.Contents;
   BoardValue* header[kHeaderLines] = {&board.OwnerName, &board.BoardName, &board.ColourPathPrefix};
   for (int i = 0; i < kHeaderLines; ++i) {
-    if (at_end_of_text(source))
-      throw ToolFailure(name + " has " + std::to_string(i) + (i == 1 ? " line" : " lines") +
-                        "; the door reads three header lines (owner, board, colour prefix) "
-                        "and then the level records");
+    if (at_end_of_text(source)) {
+      if (i == 0)
+        throw ToolFailure(name + " is empty; the door reads three header lines (owner, board, "
+                                 "colour prefix) and then the level records");
+      bool lf_inside = false;
+      for (int j = 0; j < i; ++j) lf_inside = lf_inside || header[j]->Bytes.find('\n') != ByteText::npos;
+      throw ToolFailure(
+          name + " has " + count_of(i, "line", "lines") +
+          "; the door reads three header lines (owner, board, colour prefix) and then the level "
+          "records" +
+          (lf_inside ? ". Its lines end in a line feed alone, as this system ends text lines, "
+                       "where the door needs CR LF; write it with vantrell-config build"
+                     : ""));
+    }
     *header[i] = {read_text_line(source), i + 1};
   }
 
@@ -117,10 +128,7 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
                                          "every caller");
     return reading;
   }
-  try {
-    build_config(board, name);
-  } catch (const ToolFailure& failure) {
-    reading.Differences.push_back(std::string(failure.what()) + "; build refuses this");
-  }
+  for (const std::string& fault : find_config_faults(board, name))
+    reading.Differences.push_back(fault + "; build refuses this");
   return reading;
 }
