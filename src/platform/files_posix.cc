@@ -345,23 +345,23 @@ std::string close_replacement(ReplacementFile& file) {
   // The data must be on the disk before a name points at it, or a crash could
   // leave an empty file where the old one stood.
   if (::fsync(static_cast<int>(file.File)) != 0) fail_replacement(file, file.Shown + ": cannot flush");
-  if (file.TemporaryName.empty()) {
-    // The target may exist, and a link never replaces a name, so the file
-    // gets a name of its own first and is then renamed over the target.
-    install_removing_handlers();
-    for (int attempt = 0; file.TemporaryName.empty(); ++attempt) {
-      const std::string name = temporary_name(file.TargetName, attempt);
-      SignalsHeld held;
-      if (::linkat(AT_FDCWD, descriptor_path(file.File).c_str(), static_cast<int>(file.Directory),
-                   name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        file.TemporaryName = name;
-        if (!add_pending(static_cast<int>(file.Directory), name)) {
-          errno = ENAMETOOLONG;
-          fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
-        }
-      } else if (errno != EEXIST || attempt == kMaxNameAttempts) {
-        fail_replacement(file, "cannot name " + join(file.DirectoryPath, name));
+  const std::string descriptor_name = descriptor_path(file.File);
+  install_removing_handlers();
+  SignalsHeld held;
+  // The target may exist, and a link never replaces a name, so an unnamed
+  // file gets a name of its own first and is then renamed over the target.
+  // Only a SIGKILL between here and the rename can leave that name behind.
+  for (int attempt = 0; file.TemporaryName.empty(); ++attempt) {
+    const std::string name = temporary_name(file.TargetName, attempt);
+    if (::linkat(AT_FDCWD, descriptor_name.c_str(), static_cast<int>(file.Directory),
+                 name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.TemporaryName = name;
+      if (!add_pending(static_cast<int>(file.Directory), name)) {
+        errno = ENAMETOOLONG;
+        fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
       }
+    } else if (errno != EEXIST || attempt == kMaxNameAttempts) {
+      fail_replacement(file, "cannot name " + join(file.DirectoryPath, name));
     }
   }
   const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));

@@ -265,7 +265,9 @@ int kill_over_the_write_phase(int signal_number, int kills, const std::function<
 
 // The hosts end a door with SIGHUP or SIGTERM when the caller hangs up, an
 // operator with SIGINT, and a watchdog with SIGKILL. An unnamed new file
-// vanishes with the process whatever ends it.
+// vanishes with the process whatever ends it. (Only a SIGKILL in the few
+// microseconds between naming the complete file and renaming it over the
+// target can leave the name; no console write falls there.)
 TEST(KilledRun, LeavesTheOldOrTheNewDisplayFileAndNothingElse) {
   {
     TempDir probe(false);
