@@ -428,31 +428,32 @@ TEST(SpecialInputs, FifosAndTwinsOfTheInputs) {
 TEST(LinkedDisplayFiles, TheFinalTargetIsReplacedAndTheLinksStay) {
   TempDir board(false);
   install_example(board);
-  fs::create_directories(board / "shared/screens");
-  fs::create_directories(board / "shared/links");
+  fs::create_directories(board / "common/screens");
+  fs::create_directories(board / "common/links");
   // Relative, through a second link, found without regard to case:
-  // display/20sec.clr -> ../shared/links/colour -> ../screens/C.CLR
-  fs::create_symlink("../screens/C.CLR", board / "shared/links/colour");
-  fs::create_symlink("../shared/links/colour", board / "display/20sec.clr");
+  // display/20sec.clr -> ../common/links/colour -> ../screens/C.CLR
+  fs::create_symlink("../screens/C.CLR", board / "common/links/colour");
+  fs::create_symlink("../common/links/colour", board / "display/20sec.clr");
   // Absolute.
-  fs::create_symlink(board / "shared/screens/P.BBS", board / "display/SEC.BBS");
-  write_file(board / "shared/screens/C.CLR", kOldColour);
-  write_file(board / "shared/screens/P.BBS", kOldPlain);
-  ::chmod((board / "shared/screens/C.CLR").c_str(), 0640);
+  fs::create_symlink(board / "common/screens/P.BBS", board / "display/SEC.BBS");
+  write_file(board / "common/screens/C.CLR", kOldColour);
+  write_file(board / "common/screens/P.BBS", kOldPlain);
+  ::chmod((board / "common/screens/C.CLR").c_str(), 0640);
   auto expected = snapshot(board.path());
   const ProgramRun outcome = run_door(board.path());
   EXPECT_EQ(0, outcome.Status);
   EXPECT_EQ(visible(full_console()), visible(outcome.Out));
-  expected["shared/screens/C.CLR"] = new_colour();
-  expected["shared/screens/P.BBS"] = new_plain();
+  expected["common/screens/C.CLR"] = new_colour();
+  expected["common/screens/P.BBS"] = new_plain();
   EXPECT_EQ(expected, snapshot(board.path()));
   struct stat st;
-  ASSERT_EQ(0, ::stat((board / "shared/screens/C.CLR").c_str(), &st));
+  ASSERT_EQ(0, ::stat((board / "common/screens/C.CLR").c_str(), &st));
   EXPECT_EQ(0640u, st.st_mode & 07777u);
 }
 
 // A link that leads nowhere, or into a directory that does not exist, fails
 // where the file would be created, and nothing is created anywhere.
+// vantrell-config check says so beforehand.
 TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
   struct Case {
     const char* why;
@@ -478,6 +479,10 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
     fs::create_symlink(c.target, board / c.link);
     fs::create_symlink("nowhere", board / "display/second");
     auto expected = snapshot(board.path());
+    // vantrell-config check foresees the failure.
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
+    EXPECT_EQ(1, check.Status);
+    EXPECT_NE(std::string::npos, check.Out.find("a symbolic link that leads nowhere")) << check.Out;
     if (c.console.find(colour_progress_line()) != std::string::npos)
       expected["display/20SEC.CLR"] = new_colour();
     const ProgramRun outcome = run_door(board.path());
