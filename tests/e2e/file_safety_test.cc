@@ -585,21 +585,21 @@ TEST(LinkedConfiguration, BuildReplacesTheLinksTargetAndKeepsTheLink) {
   const std::string built = read_file(board / "plain.cfg").value_or("");
   fs::remove(board / "plain.cfg");
 
-  fs::create_directories(board / "nodes/shared");
-  write_file(board / "nodes/shared/vantrell.cfg", "old configuration\r\n");
-  ::chmod((board / "nodes/shared/vantrell.cfg").c_str(), 0640);
-  fs::create_symlink("shared/vantrell.cfg", board / "nodes/link.cfg");
+  fs::create_directories(board / "nodes/common");
+  write_file(board / "nodes/common/vantrell.cfg", "old configuration\r\n");
+  ::chmod((board / "nodes/common/vantrell.cfg").c_str(), 0640);
+  fs::create_symlink("common/vantrell.cfg", board / "nodes/link.cfg");
   fs::create_symlink("nodes/link.cfg", board / "vantrell.cfg");
   auto expected = snapshot(board.path());
   const ProgramRun outcome = run_program(VANTRELL_CONFIG_BINARY, {"build", "BOARD.txt"},
                                          board.path());
   EXPECT_EQ(0, outcome.Status) << outcome.Err;
-  expected["nodes/shared/vantrell.cfg"] = built;
+  expected["nodes/common/vantrell.cfg"] = built;
   EXPECT_EQ(expected, snapshot(board.path()));
-  EXPECT_EQ(0640u, ownership(board / "nodes/shared/vantrell.cfg").Mode);
+  EXPECT_EQ(0640u, ownership(board / "nodes/common/vantrell.cfg").Mode);
 
   // A link that leads nowhere fails and creates nothing.
-  fs::remove(board / "nodes/shared/vantrell.cfg");
+  fs::remove(board / "nodes/common/vantrell.cfg");
   expected = snapshot(board.path());
   const ProgramRun dangling = run_program(VANTRELL_CONFIG_BINARY, {"build", "BOARD.txt"},
                                           board.path());
