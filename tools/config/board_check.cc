@@ -71,7 +71,14 @@ std::string display_target(const ByteText& name) {
     throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
                       target.FileName + " in it");
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return path + " (a new file)";
+  if (::stat(path.c_str(), &st) != 0) {
+    // The door follows a link to the file it leads to, and one that leads
+    // nowhere is no place for a new file.
+    if (::lstat(path.c_str(), &st) == 0)
+      throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
+                        "the display file through it");
+    return path + " (a new file)";
+  }
   if (S_ISDIR(st.st_mode))
     throw DoorFailure(path + " is a directory; the door cannot put the display file there");
   return path + " (replacing the file there)";

@@ -1,15 +1,11 @@
 #include "config_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "board_text.h"
 #include "config_writer.h"
 #include "input/config.h"
+#include "platform/files.h"
 #include "run/door_failure.h"
 #include "text_encoding.h"
 #include "tool_failure.h"
@@ -72,11 +68,11 @@ BoardLevel cut_level(const ByteText& record, int number) {
 TextSource open_exact(const std::string& path) {
   TextSource source;
   source.Name = path;
-  source.Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.Descriptor < 0) throw ToolFailure(path + ": cannot open: " + std::strerror(errno));
-  struct stat st;
-  if (::fstat(source.Descriptor, &st) != 0 || !S_ISREG(st.st_mode))
-    throw ToolFailure(path + ": not a regular file");
+  try {
+    source.Descriptor = open_input_file(path);
+  } catch (const DoorFailure& failure) {
+    throw ToolFailure(failure.what());
+  }
   return source;
 }
 

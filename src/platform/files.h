@@ -1,0 +1,106 @@
+#ifndef VANTRELL_PLATFORM_FILES_H_
+#define VANTRELL_PLATFORM_FILES_H_
+
+// Every file operation the door and its tools make, so the stages read the
+// same on any system. One source per system implements it (files_posix.cc,
+// files_windows.cc), chosen by the build. Names and paths are byte strings as
+// the stages hold them ("/" or "\" between components as the system takes
+// them). Functions that can fail throw DoorFailure with a message naming the
+// file; none is shown to the caller, it is for debugging.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An open file or directory: a descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// ---- Reading an input file
+
+// Opens the file at `path` for reading. The open never waits: a FIFO or a
+// device opens at once and is then refused. A symbolic link is read through
+// (its final target must be a regular file). Throws DoorFailure when nothing
+// exists there, it cannot be opened, or it is not a regular file.
+FileHandle open_input_file(const std::string& path);
+
+// Reads up to `size` bytes into `buffer`. Returns the number read, 0 at the
+// end of the file, or -1 when the read fails (errno then says why); an
+// interrupted read is retried.
+std::ptrdiff_t read_file_block(FileHandle file, char* buffer, std::size_t size);
+
+// Closes a file opened by open_input_file; kNoFile is left alone.
+void close_file(FileHandle file);
+
+// ---- Directories
+
+// The process's working directory, an absolute path. Throws DoorFailure when
+// it cannot be read.
+std::string current_directory();
+
+// The names in `directory` ("" is the working directory), "." and ".." left
+// out, in the order the system lists them; nothing when it cannot be read.
+std::optional<std::vector<std::string>> list_directory(const std::string& directory);
+
+// What the entry `name` of `directory` is, after following symbolic links (a
+// link that leads nowhere is kMissing).
+enum class EntryType { kMissing, kRegular, kDirectory, kOther };
+EntryType entry_type(const std::string& directory, const std::string& name);
+
+// ---- Replacing a file whole
+
+// A new file being written to replace a target as a whole. Fields are the
+// platform's own; a stage only passes the object back to these functions.
+struct ReplacementFile {
+  ReplacementFile() = default;
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) = delete;
+  ~ReplacementFile();  // discard_replacement
+
+  FileHandle File = kNoFile;       // the new file, open for writing
+  FileHandle Directory = kNoFile;  // the final target's directory
+  std::string DirectoryPath;       // that directory as a path
+  std::string TargetName;          // the final target's name in it
+  std::string TemporaryName;       // the new file's name in it; empty while it has none
+  std::string Shown;               // the target as it was asked for, for messages
+};
+
+// Creates the new file that is to replace the file `name` in `directory` (the
+// target need not exist yet). A target that is a symbolic link is followed to
+// its final target (through several links, relative or absolute): the new
+// file goes in that target's directory and will replace it, and the link stays.
+// The new file is made in the target's own directory, unnamed where the file
+// system allows it; elsewhere under a hidden name (".NAME.<pid>") that a
+// hang-up, interrupt, quit or termination signal removes before the process
+// ends. A replaced file's permission bits are kept, and its owner and group
+// where the process may set them; a new one gets 0666 less the umask.
+// Throws DoorFailure, leaving nothing behind, when the directory cannot be
+// opened, a link leads nowhere or into a directory that does not exist, or the
+// file cannot be created.
+ReplacementFile create_replacement(const std::string& directory, const std::string& name);
+
+// Hands every byte of `bytes` to the file system before it returns. Throws
+// DoorFailure when a write fails, removing the new file.
+void write_replacement(ReplacementFile& file, std::string_view bytes);
+
+// Flushes the new file to the disk, names it (where it has no name yet) and
+// closes it. Returns its path, so that it can be checked before it replaces
+// the target. Throws DoorFailure when any of it fails, removing the new file.
+std::string close_replacement(ReplacementFile& file);
+
+// Puts the closed new file in the target's place in one step. Throws
+// DoorFailure when that fails, removing the new file; the target stays as it
+// was.
+void commit_replacement(ReplacementFile& file);
+
+// Removes the new file unless it was committed, and closes what is open.
+void discard_replacement(ReplacementFile& file) noexcept;
+
+// For tests: with false, create_replacement makes a named temporary file even
+// where the file system offers unnamed ones.
+void allow_unnamed_replacements(bool allowed);
+
+#endif
