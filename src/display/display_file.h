@@ -1,40 +1,35 @@
 #ifndef VANTRELL_DISPLAY_DISPLAY_FILE_H_
 #define VANTRELL_DISPLAY_DISPLAY_FILE_H_
 
-#include <string>
 #include <string_view>
 
 #include "input/records.h"
+#include "platform/files.h"
 
-// A display file being written. It is written under a temporary name in the
-// target's own directory and renamed over the target only when complete, so a
-// host on another node never shows a half-written screen and a failed run
-// leaves the old file as it was. Until then, the temporary file is removed
-// when the object goes.
+// A display file being written. It is written as a new file in the target's
+// own directory and put in the target's place only when complete, so a host on
+// another node never shows a half-written screen, and a failed or killed run
+// leaves the old file as it was and no new file behind. Until then, the new
+// file is removed when the object goes.
 struct DisplayFile {
-  DisplayFile() = default;
-  DisplayFile(DisplayFile&& other) noexcept;
-  DisplayFile& operator=(DisplayFile&&) = delete;
-  ~DisplayFile();
-
-  int Descriptor = -1;
-  std::string TargetPath;     // where the finished file goes
-  std::string TemporaryPath;  // empty once renamed or removed
+  ReplacementFile Replacement;
 };
 
 // Maps the host's name for the file to this system (eight-plus-three rules,
-// directories found without regard to case) and creates the temporary file.
-// A replaced file's permission bits are kept; a new one gets 0666 less the
-// umask. Throws DoorFailure when the name is refused, a directory is missing
-// or the file cannot be created.
+// directories found without regard to case) and creates the new file. A target
+// that is a symbolic link is followed: its final target is replaced and the
+// link stays. A replaced file's permission bits are kept, and its owner and
+// group where the process may set them; a new one gets 0666 less the umask.
+// Throws DoorFailure, creating nothing, when the name is refused, a directory
+// is missing, a link leads nowhere or the file cannot be created.
 DisplayFile open_display(const ByteText& name);
 
 // Writes `text` and CR LF, every byte handed to the file system before it
-// returns. Throws DoorFailure when a write fails, removing the temporary file.
+// returns. Throws DoorFailure when a write fails, removing the new file.
 void write_display_line(DisplayFile& file, std::string_view text);
 
-// Flushes and closes the file and renames it over the target. Throws
-// DoorFailure when any of it fails, removing the temporary file.
+// Flushes and closes the file and puts it in the target's place. Throws
+// DoorFailure when any of it fails, removing the new file.
 void close_display(DisplayFile& file);
 
 #endif

@@ -1,12 +1,10 @@
 #include "display/output_name.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
 #include "platform/file_lookup.h"
+#include "platform/files.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -96,15 +94,6 @@ std::size_t dos_path_length(bool absolute, std::size_t name_length,
 
 std::string join(const std::string& directory, const std::string& entry) {
   return directory == "/" ? "/" + entry : directory + "/" + entry;
-}
-
-std::string current_directory() {
-  std::string buffer(256, '\0');
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw DoorFailure("cannot read the current directory");
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.c_str();
 }
 
 }  // namespace

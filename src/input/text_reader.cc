@@ -1,10 +1,7 @@
 #include "input/text_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +10,7 @@
 #endif
 
 #include "platform/file_lookup.h"
+#include "platform/files.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -29,9 +27,9 @@ bool refill(TextSource& source) {
   if (source.PhysicalEnd || source.EndMark) return false;
   source.Block.resize(kBlockBytes);
   source.Position = 0;
-  ssize_t got;
+  std::ptrdiff_t got;
   do {
-    got = ::read(source.Descriptor, source.Block.data(), kBlockBytes);
+    got = read_file_block(source.Descriptor, source.Block.data(), kBlockBytes);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
     source.Block.clear();
@@ -125,14 +123,7 @@ TextSource open_text_at(const std::string& path, LineRule rule) {
   TextSource source;
   source.Name = path;
   source.Lines = rule;
-  source.Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.Descriptor < 0)
-    throw DoorFailure(path + ": cannot open: " + std::strerror(errno));
-  struct stat st;
-  if (::fstat(source.Descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close_text(source);
-    throw DoorFailure(path + ": not a regular file");
-  }
+  source.Descriptor = open_input_file(path);
   return source;
 }
 
@@ -185,8 +176,8 @@ void read_text_line_into(TextSource& source, ByteText& line) {
 bool at_end_of_text(TextSource& source) { return peek(source) < 0; }
 
 void close_text(TextSource& source) {
-  if (source.Descriptor >= 0) ::close(source.Descriptor);
-  source.Descriptor = -1;
+  close_file(source.Descriptor);
+  source.Descriptor = kNoFile;
   source.Block.clear();
   source.Position = 0;
 }

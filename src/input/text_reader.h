@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/records.h"
+#include "platform/files.h"
 
 // How a file's lines end. kDos: the host's rules (a CR ends a line, a LF no CR
 // precedes is data). kNative: a file written on this system; NULs are dropped
@@ -20,7 +21,7 @@ struct TextSource {
   TextSource& operator=(TextSource&&) = delete;
   ~TextSource();
 
-  int Descriptor = -1;
+  FileHandle Descriptor = kNoFile;
   std::string Name;
   std::string Block;
   std::size_t Position = 0;

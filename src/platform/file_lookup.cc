@@ -1,9 +1,8 @@
 #include "platform/file_lookup.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <vector>
+
+#include "platform/files.h"
 
 std::string ascii_upper(std::string text) {
   for (char& c : text)
@@ -17,30 +16,27 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
-static bool is_directory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
                                                     const std::string& name,
                                                     EntryKind kind) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  const std::string wanted = ascii_lower(name);
-  std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string entry_name = entry->d_name;
-    if (ascii_lower(entry_name) != wanted) continue;
-    if (kind == EntryKind::kDirectory &&
-        !is_directory((directory.empty() ? "." : directory) + "/" + entry_name))
-      continue;
-    matches.push_back(entry_name);
-  }
-  ::closedir(dir);
-  if (matches.empty()) return std::nullopt;
+  const std::optional<std::vector<std::string>> names =
+      list_directory(directory.empty() ? "." : directory);
+  if (!names) return std::nullopt;
   const std::string lower = ascii_lower(name);
   const std::string upper = ascii_upper(name);
+  std::vector<std::string> matches;
+  std::vector<std::string> regular_matches;
+  for (const std::string& entry_name : *names) {
+    if (ascii_lower(entry_name) != lower) continue;
+    const EntryType type = entry_type(directory.empty() ? "." : directory, entry_name);
+    if (kind == EntryKind::kDirectory && type != EntryType::kDirectory) continue;
+    matches.push_back(entry_name);
+    if (type == EntryType::kRegular) regular_matches.push_back(entry_name);
+  }
+  // A directory or a FIFO that happens to share the name of a file in
+  // another case would otherwise hide the file.
+  if (!regular_matches.empty()) matches = std::move(regular_matches);
+  if (matches.empty()) return std::nullopt;
   for (const std::string& m : matches)
     if (m == lower) return m;
   for (const std::string& m : matches)

@@ -13,7 +13,9 @@ enum class EntryKind { kAny, kDirectory };
 
 // Returns the matching entry's own name, or nothing when none matches or the
 // directory cannot be read. With kDirectory only entries that are directories
-// (after following symbolic links) are considered.
+// (after following symbolic links) are considered. With kAny, when a regular
+// file (or a link to one) matches, the entries that are not regular files are
+// passed over.
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
                                                     const std::string& name,
                                                     EntryKind kind = EntryKind::kAny);

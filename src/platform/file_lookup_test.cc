@@ -1,5 +1,7 @@
 #include "platform/file_lookup.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -25,6 +27,19 @@ TEST(FindEntryIgnoringCase, DirectoriesOnlyWhenAsked) {
   EXPECT_EQ("text", find_entry_ignoring_case(dir.path(), "TEXT"));
   EXPECT_EQ("Text", find_entry_ignoring_case(dir.path(), "TEXT", EntryKind::kDirectory));
   EXPECT_EQ(std::nullopt, find_entry_ignoring_case(dir / "missing", "TEXT"));
+}
+
+// A directory or FIFO whose name differs only in case from a regular file
+// would hide the file; it is passed over, and found only when alone.
+TEST(FindEntryIgnoringCase, RegularFilesWinOverOtherTwins) {
+  TempDir dir;
+  write_file("sfdoors.dat/inside", "");
+  EXPECT_EQ("sfdoors.dat", find_entry_ignoring_case(".", "SFDOORS.DAT"));
+  write_file("SfDoors.Dat", "");
+  EXPECT_EQ("SfDoors.Dat", find_entry_ignoring_case(".", "SFDOORS.DAT"));
+  ASSERT_EQ(0, ::mkfifo("SFDOORS.DAT", 0644));
+  EXPECT_EQ("SfDoors.Dat", find_entry_ignoring_case(".", "sfdoors.dat"));
+  EXPECT_EQ("sfdoors.dat", find_entry_ignoring_case(".", "SFDOORS.DAT", EntryKind::kDirectory));
 }
 
 TEST(AsciiCase, LeavesOtherBytesAlone) {

@@ -8,6 +8,10 @@
 
 #include "board_text.h"
 #include "cp437_text.h"
+#include "display/display_lines.h"
+#include "display_width.h"
+#include "text_encoding.h"
+#include "tool_io.h"
 #include "display/colour_display.h"
 #include "display/output_name.h"
 #include "display/plain_display.h"
@@ -38,6 +42,15 @@ std::string short_file_cause(const std::string& name, int needed, const std::str
     return failure;
   }
   if (lines >= needed) return failure;
+  const std::string bytes = read_whole_file(*found);
+  if (bytes.empty()) return *found + " is empty; the door reads " + std::to_string(needed) + " lines";
+  if (lines_end_in_lf_alone(bytes))
+    return *found + " ends its lines with a line feed alone, as programs on this system write "
+                    "text, so the door reads it as " + count_of(lines, "line", "lines") +
+           "; it needs " + std::to_string(needed) + " lines ended by CR LF. " +
+           (needed == kDoorLineCount
+                ? "A host that runs natively here writes such a door file: run the door with --native"
+                : "Write it with vantrell-config build");
   return *found + " ends after line " + std::to_string(lines) + "; the door reads " +
          std::to_string(needed) + " lines" + (needed == 3 ? " before the level records" : "");
 }
@@ -58,10 +71,50 @@ std::string display_target(const ByteText& name) {
     throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
                       target.FileName + " in it");
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return path + " (a new file)";
+  if (::stat(path.c_str(), &st) != 0) {
+    // The door follows a link to the file it leads to, and one that leads
+    // nowhere is no place for a new file.
+    if (::lstat(path.c_str(), &st) == 0)
+      throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
+                        "the display file through it");
+    return path + " (a new file)";
+  }
   if (S_ISDIR(st.st_mode))
     throw DoorFailure(path + " is a directory; the door cannot put the display file there");
   return path + " (replacing the file there)";
+}
+
+// "the description (59 characters, vantrell.cfg line 5) makes line 8 of ...".
+std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary, int record_line) {
+  std::vector<std::string> names;
+  for (SummaryField field : wide.Fields) {
+    std::string name;
+    std::size_t characters = field_text(summary, field).size();
+    switch (field) {
+      case SummaryField::kSecurityLevel: name = "the security level"; break;
+      case SummaryField::kOwnerName: name = "the owner"; break;
+      case SummaryField::kBoardName: name = "the board name"; break;
+      case SummaryField::kLevelDescription: name = "the description"; break;
+      case SummaryField::kDailyTimeLimit: name = "the time limit"; break;
+      case SummaryField::kDailyDownloadLimit: name = "the download limit"; break;
+      default:
+        name = "the enforced ratio";
+        characters = enforced_ratio_text(summary.EnforcedUploads, summary.EnforcedDownloads).size();
+    }
+    const std::string where = field == SummaryField::kSecurityLevel ? "SFDOORS.DAT line 11"
+                              : field == SummaryField::kOwnerName   ? "vantrell.cfg line 1"
+                              : field == SummaryField::kBoardName   ? "vantrell.cfg line 2"
+                                                                    : "vantrell.cfg line " +
+                                                                        std::to_string(record_line);
+    name += " (" + count_of(characters, "character", "characters") + ", " + where + ")";
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  std::string named;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    named += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  if (names.empty()) named = "the host's values";
+  return named + (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) +
+         "; the line wraps there on the caller's screen and breaks up the display";
 }
 
 }  // namespace
@@ -133,6 +186,9 @@ CheckReport check_board() {
                           std::to_string(summary.RatioDownloads) + " (uploads " +
                           std::to_string(summary.UploadCount) + ", downloads " +
                           std::to_string(summary.DownloadCount) + ")");
+
+  for (const WideLine& wide : find_wide_lines(summary, typical_host_widths()))
+    report.Warnings.push_back(wide_line_warning(wide, summary, config.RecordLine));
 
   const ByteText colour_name = colour_file_name(summary);
   try {

@@ -9,6 +9,9 @@ struct CheckReport {
   bool DoorSucceeds = false;
   std::vector<std::string> Lines;  // "label: text", UTF-8
   std::string Cause;               // when it fails: the exact cause, file, line and field
+  // Lines of the display files that would pass 80 columns on the caller's
+  // screen (with the host's values as wide as typical_host_widths), UTF-8.
+  std::vector<std::string> Warnings;
 };
 
 // Runs the door's own steps on the files in the current directory, in the

@@ -5,11 +5,16 @@
 
 #include "cp437_text.h"
 #include "platform/file_lookup.h"
+#include "text_encoding.h"
 #include "tool_failure.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+const char kWhatABoardTextHolds[] =
+    "a board text starts with \"owner:\", \"board:\" and \"colour prefix:\" lines, then a "
+    "\"level:\" block for each security level (the example board's BOARD.txt shows one)";
 
 std::string quote(const ByteText& bytes, bool escape_quotes);
 
@@ -189,12 +194,37 @@ std::string shown_ratio(const BoardLevel& level) {
 
 }  // namespace
 
-Board parse_board_text(std::string_view text, const std::string& source_name) {
+BoardText read_board_text(std::string_view text, const std::string& source_name) {
+  BoardText reading;
+  Board& board = reading.Contents;
+  if (text.empty()) {
+    reading.Errors.push_back(source_name + ": the file is empty; " + kWhatABoardTextHolds);
+    return reading;
+  }
+  if (const auto foreign = foreign_encoding(text)) {
+    reading.Errors.push_back(source_name + ": the file " + *foreign);
+    return reading;
+  }
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
-  Board board;
   SeenKeys header;
   SeenKeys block;
+  bool any_setting = false;
+  auto mark_level_faulty = [&] {
+    if (!board.Levels.empty() &&
+        (reading.FaultyLevels.empty() || reading.FaultyLevels.back() != board.Levels.back().Line))
+      reading.FaultyLevels.push_back(board.Levels.back().Line);
+  };
+  // Runs one step and notes its error. `spoils`: the error leaves a text of
+  // the current level block unread, so its record cannot be judged.
+  auto attempt = [&](auto&& step, bool spoils) {
+    try {
+      step();
+    } catch (const ToolFailure& failure) {
+      reading.Errors.push_back(failure.what());
+      if (spoils) mark_level_faulty();
+    }
+  };
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -205,65 +235,97 @@ Board parse_board_text(std::string_view text, const std::string& source_name) {
     const std::string where = source_name + ":" + std::to_string(number);
     const std::string_view content = trim(line);
     if (content.empty() || content.front() == '#') continue;
+    any_setting = true;
 
     const std::size_t colon = content.find(':');
-    if (colon == std::string_view::npos)
-      throw ToolFailure(where + ": expected \"key: value\", such as \"owner: Mara Quill\"");
-    const std::string name = ascii_lower(std::string(trim(content.substr(0, colon))));
+    const std::string name =
+        colon == std::string_view::npos ? "" : ascii_lower(std::string(trim(content.substr(0, colon))));
     const auto found = kKeys.find(name);
-    if (found == kKeys.end())
-      throw ToolFailure(where + ": unknown key \"" + name + "\"; the keys are owner, board, "
-                        "colour prefix, level, description, download limit, time limit, ratio");
+    if (colon == std::string_view::npos || found == kKeys.end()) {
+      attempt([&] {
+        if (colon == std::string_view::npos)
+          throw ToolFailure(where + ": expected \"key: value\", such as \"owner: Mara Quill\"");
+        throw ToolFailure(where + ": unknown key \"" + name + "\"; the keys are owner, board, "
+                          "colour prefix, level, description, download limit, time limit, ratio");
+      }, false);
+      continue;
+    }
     const Key key = found->second;
     const std::string_view value = content.substr(colon + 1);
 
     if (is_header_key(key)) {
-      if (!board.Levels.empty())
-        throw ToolFailure(where + ": \"" + key_name(key) + ":\" belongs before the first level");
-      if (header.count(key))
-        throw ToolFailure(where + ": a second \"" + key_name(key) + ":\" line (the first is line " +
-                          std::to_string(header[key]) + ")");
-      header[key] = number;
-      BoardValue& target = key == Key::kOwner ? board.OwnerName
-                           : key == Key::kBoard ? board.BoardName
-                                                : board.ColourPathPrefix;
-      target = {parse_value(value, where), number};
+      attempt([&] {
+        if (!board.Levels.empty())
+          throw ToolFailure(where + ": \"" + key_name(key) + ":\" belongs before the first level");
+        if (header.count(key))
+          throw ToolFailure(where + ": a second \"" + key_name(key) + ":\" line (the first is line " +
+                            std::to_string(header[key]) + ")");
+        header[key] = number;
+        BoardValue& target = key == Key::kOwner ? board.OwnerName
+                             : key == Key::kBoard ? board.BoardName
+                                                  : board.ColourPathPrefix;
+        target = {parse_value(value, where), number};
+      }, false);
       continue;
     }
     if (key == Key::kLevel) {
-      if (board.Levels.empty()) {
-        require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, where,
-                "the header before the first level");
-      } else {
-        finish_level(block, source_name, board.Levels.back());
-      }
+      attempt([&] {
+        if (board.Levels.empty()) {
+          require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, where,
+                  "the header before the first level");
+        } else {
+          finish_level(block, source_name, board.Levels.back());
+        }
+      }, true);
       block.clear();
       BoardLevel& level = board.Levels.emplace_back();
       level.Line = number;
-      level.Key = {parse_value(value, where), number};
+      attempt([&] { level.Key = {parse_value(value, where), number}; }, true);
       continue;
     }
-    if (board.Levels.empty())
-      throw ToolFailure(where + ": \"" + key_name(key) + ":\" before the first \"level:\" line");
-    BoardLevel& level = board.Levels.back();
-    if (block.count(key))
-      throw ToolFailure(where + ": a second \"" + key_name(key) + ":\" for level " +
-                        decode_cp437(level.Key.Bytes) + " (the first is line " +
-                        std::to_string(block[key]) + ")");
-    block[key] = number;
-    switch (key) {
-      case Key::kDescription: level.Description = {parse_value(value, where), number}; break;
-      case Key::kDownloadLimit: level.DownloadLimit = {parse_value(value, where), number}; break;
-      case Key::kTimeLimit: level.TimeLimit = {parse_value(value, where), number}; break;
-      default: parse_ratio(value, where, number, level); break;
+    bool placed = false;
+    attempt([&] {
+      if (board.Levels.empty())
+        throw ToolFailure(where + ": \"" + key_name(key) + ":\" before the first \"level:\" line");
+      if (block.count(key))
+        throw ToolFailure(where + ": a second \"" + key_name(key) + ":\" for level " +
+                          decode_cp437(board.Levels.back().Key.Bytes) + " (the first is line " +
+                          std::to_string(block[key]) + ")");
+      block[key] = number;
+      placed = true;
+    }, false);
+    if (!placed) continue;
+    attempt([&] {
+      BoardLevel& level = board.Levels.back();
+      switch (key) {
+        case Key::kDescription: level.Description = {parse_value(value, where), number}; break;
+        case Key::kDownloadLimit: level.DownloadLimit = {parse_value(value, where), number}; break;
+        case Key::kTimeLimit: level.TimeLimit = {parse_value(value, where), number}; break;
+        default: parse_ratio(value, where, number, level); break;
+      }
+    }, true);
+  }
+  if (!any_setting) {
+    reading.Errors.push_back(source_name + ": the file holds only blank lines and comments; " +
+                             kWhatABoardTextHolds);
+    return reading;
+  }
+  attempt([&] {
+    if (board.Levels.empty()) {
+      require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, source_name, "the file");
+      return;
     }
-  }
-  if (board.Levels.empty()) {
-    require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, source_name, "the file");
-  } else {
     finish_level(block, source_name, board.Levels.back());
-  }
-  return board;
+  }, true);
+  return reading;
+}
+
+Board parse_board_text(std::string_view text, const std::string& source_name) {
+  BoardText reading = read_board_text(text, source_name);
+  if (reading.Errors.empty()) return std::move(reading.Contents);
+  std::string message;
+  for (const std::string& error : reading.Errors) message += (message.empty() ? "" : "\n") + error;
+  throw ToolFailure(message);
 }
 
 std::string quoted(const ByteText& bytes) { return quote(bytes, true); }

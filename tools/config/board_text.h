@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board.h"
 
@@ -27,12 +28,29 @@
 // may be written rest "..." (see BoardLevel::DownloadsUnframed).
 // Characters are converted to code page 437.
 
-// Reads the text form. `source_name` starts each message. Throws ToolFailure
-// with "source_name:line: ..." on a line that is no "key: value", an unknown,
-// misplaced or repeated key, a level block or header without one of its keys,
-// a value that is not UTF-8 or has a character without a code page 437 form,
-// a bad quote or escape, a ratio without its downloads side, or a ratio whose
-// uploads side is "0" (that is "none": the door never reads the downloads).
+// A text form as read, with every error found in it.
+struct BoardText {
+  Board Contents;
+  // "source_name:line: ...", in the order of the lines: a line that is no
+  // "key: value", an unknown, misplaced or repeated key, a level block or
+  // header without one of its keys, a value that is not UTF-8 or has a
+  // character without a code page 437 form, a bad quote or escape, a ratio
+  // without its downloads side, or a ratio whose uploads side is "0" (that is
+  // "none": the door never reads the downloads). A file that is empty, holds
+  // nothing but blank lines and comments, or is in another encoding (UTF-16,
+  // UTF-32, NUL bytes) has one error, "source_name: ...", saying so.
+  std::vector<std::string> Errors;
+  // The "level:" lines of the blocks that hold an error; their texts may be
+  // incomplete.
+  std::vector<int> FaultyLevels;
+};
+
+// Reads the text form, going on after each error. `source_name` starts each
+// message.
+BoardText read_board_text(std::string_view text, const std::string& source_name);
+
+// Reads the text form. Throws ToolFailure holding every error of
+// read_board_text, one a line, when there is any.
 Board parse_board_text(std::string_view text, const std::string& source_name);
 
 // Writes the text form; parse_board_text reads it back to the same texts.

@@ -1,16 +1,13 @@
 #include "config_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "board_text.h"
 #include "config_writer.h"
 #include "input/config.h"
+#include "platform/files.h"
 #include "run/door_failure.h"
+#include "text_encoding.h"
 #include "tool_failure.h"
 
 namespace {
@@ -62,7 +59,7 @@ BoardLevel cut_level(const ByteText& record, int number) {
   // The door read the downloads as the rest of the record; keep them that
   // way only where a length byte of their own would change what it reads.
   level.DownloadsUnframed = false;
-  if (find_record_fault(level)) level.DownloadsUnframed = true;
+  if (!find_record_faults(level).empty()) level.DownloadsUnframed = true;
   return level;
 }
 
@@ -71,11 +68,11 @@ BoardLevel cut_level(const ByteText& record, int number) {
 TextSource open_exact(const std::string& path) {
   TextSource source;
   source.Name = path;
-  source.Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.Descriptor < 0) throw ToolFailure(path + ": cannot open: " + std::strerror(errno));
-  struct stat st;
-  if (::fstat(source.Descriptor, &st) != 0 || !S_ISREG(st.st_mode))
-    throw ToolFailure(path + ": not a regular file");
+  try {
+    source.Descriptor = open_input_file(path);
+  } catch (const DoorFailure& failure) {
+    throw ToolFailure(failure.what());
+  }
   return source;
 }
 
@@ -84,10 +81,20 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
   Board& board = reading.Contents;
   BoardValue* header[kHeaderLines] = {&board.OwnerName, &board.BoardName, &board.ColourPathPrefix};
   for (int i = 0; i < kHeaderLines; ++i) {
-    if (at_end_of_text(source))
-      throw ToolFailure(name + " has " + std::to_string(i) + (i == 1 ? " line" : " lines") +
-                        "; the door reads three header lines (owner, board, colour prefix) "
-                        "and then the level records");
+    if (at_end_of_text(source)) {
+      if (i == 0)
+        throw ToolFailure(name + " is empty; the door reads three header lines (owner, board, "
+                                 "colour prefix) and then the level records");
+      bool lf_inside = false;
+      for (int j = 0; j < i; ++j) lf_inside = lf_inside || header[j]->Bytes.find('\n') != ByteText::npos;
+      throw ToolFailure(
+          name + " has " + count_of(i, "line", "lines") +
+          "; the door reads three header lines (owner, board, colour prefix) and then the level "
+          "records" +
+          (lf_inside ? ". Its lines end in a line feed alone, as this system ends text lines, "
+                       "where the door needs CR LF; write it with vantrell-config build"
+                     : ""));
+    }
     *header[i] = {read_text_line(source), i + 1};
   }
 
@@ -117,10 +124,7 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
                                          "every caller");
     return reading;
   }
-  try {
-    build_config(board, name);
-  } catch (const ToolFailure& failure) {
-    reading.Differences.push_back(std::string(failure.what()) + "; build refuses this");
-  }
+  for (const std::string& fault : find_config_faults(board, name))
+    reading.Differences.push_back(fault + "; build refuses this");
   return reading;
 }

@@ -1,7 +1,9 @@
 // Runs the built vantrell-config and the door in scratch board directories and
 // compares what they leave behind byte for byte.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,275 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
 }
 
+// Runs vantrell-config with the file `input` of `directory` as its standard input.
+ProgramRun run_config_reading(const std::string& directory, const std::vector<std::string>& args,
+                              const std::string& input) {
+  return run_forked(directory, [&] {
+    const int fd = ::open(input.c_str(), O_RDONLY);
+    if (fd < 0 || ::dup2(fd, 0) < 0) return 125;
+    std::vector<std::string> argv = {VANTRELL_CONFIG_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    ::execv(pointers[0], pointers.data());
+    return 127;
+  });
+}
+
+// Each line of standard error starts with the program's name.
+void expect_named_lines(const std::string& err) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = err.substr(start, end - start);
+    if (line.rfind("Usage:", 0) == 0 || line.rfind("       vantrell-config", 0) == 0) continue;
+    EXPECT_EQ(0u, line.find("vantrell-config: ")) << line;
+  }
+}
+
+// The example's readable text is the example's configuration, byte for byte,
+// from a file or through the standard input and output.
+TEST(ConfigTool, ExampleBoardTextBuildsTheExampleConfiguration) {
+  TempDir board(false);
+  write_file(board / "BOARD.txt", example_file("BOARD.txt"));
+  const ProgramRun built = run_config(board.path(), {"build", "BOARD.txt", "-o", "built.cfg"});
+  EXPECT_EQ(0, built.Status) << built.Err;
+  EXPECT_EQ("", built.Err);
+  EXPECT_EQ(visible(example_file("vantrell.cfg")),
+            visible(read_file(board / "built.cfg").value_or("missing")));
+
+  const ProgramRun piped = run_config_reading(board.path(), {"build", "-", "-o", "-"},
+                                              board / "BOARD.txt");
+  EXPECT_EQ(0, piped.Status) << piped.Err;
+  EXPECT_EQ(visible(example_file("vantrell.cfg")), visible(piped.Out));
+  EXPECT_FALSE(std::filesystem::exists(board / "-"));
+  EXPECT_FALSE(std::filesystem::exists(board / "vantrell.cfg"));
+
+  write_file(board / "vantrell.cfg", example_file("vantrell.cfg"));
+  const ProgramRun shown = run_config_reading(board.path(), {"show", "-"}, board / "vantrell.cfg");
+  EXPECT_EQ(0, shown.Status) << shown.Err;
+  EXPECT_TRUE(same_texts(parse_board_text(example_file("BOARD.txt"), "BOARD.txt"),
+                         parse_board_text(shown.Out, "shown")))
+      << shown.Out;
+  EXPECT_EQ(0u, shown.Out.find("# stdin as the door reads it"));
+}
+
+// Every error of a text, in the order of its lines, then their count; nothing
+// written.
+TEST(ConfigTool, BuildReportsEveryError) {
+  TempDir board(false);
+  write_file(board / "vantrell.cfg", "old configuration\r\n");
+  write_file(board / "BOARD.txt",
+             "owner: Mara Quill\n"                       // 1
+             "board: The Lantern Room\n"                 // 2
+             "colour prefix: DISPLAY\\\n"               // 3
+             "level: 10\n"                               // 4
+             "description: Twenty-six bytes exactly..\n" // 5
+             "download limit: 5\n"                       // 6
+             "sysop: me\n"                               // 7
+             "time limit: Thirteen bytes\n"              // 8: 14 bytes, fine
+             "ratio: none\n"                             // 9
+             "level: 20\n"                               // 10
+             "description: 13 characters\n"              // 11
+             "download limit: 25\n"                      // 12
+             "time limit: 60\n"                          // 13
+             "ratio: 1\n");                              // 14
+  const ProgramRun run = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ(
+      "vantrell-config: BOARD.txt:5: the description of level \"10\" has 26 bytes; its length byte "
+      "would be a Ctrl-Z, where the door's reader ends the file. One character more or fewer (27 "
+      "or 25 bytes) is fine\n"
+      "vantrell-config: BOARD.txt:7: unknown key \"sysop\"; the keys are owner, board, colour "
+      "prefix, level, description, download limit, time limit, ratio\n"
+      "vantrell-config: BOARD.txt:14: the ratio has no downloads side; write \"ratio: UPLOADS to "
+      "DOWNLOADS\" or \"ratio: none\"\n"
+      "vantrell-config: 3 errors in BOARD.txt; vantrell.cfg was not written\n",
+      run.Err);
+  EXPECT_EQ("old configuration\r\n", read_file(board / "vantrell.cfg").value_or(""));
+
+  // With the ratio mended, the 13-byte description of level 20 shows; and a
+  // text with more errors than are shown says so.
+  std::string text = read_file(board / "BOARD.txt").value();
+  text.replace(text.find("ratio: 1\n"), 9, "ratio: 1 to 3\n");
+  write_file(board / "BOARD.txt", text);
+  const ProgramRun mended = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_NE(std::string::npos,
+            mended.Err.find("vantrell-config: BOARD.txt:11: the description of level \"20\" has "
+                            "13 bytes; its length byte would be a CR, which ends the line for the "
+                            "door's reader unless a line feed comes right before it. One character "
+                            "more or fewer (14 or 12 bytes) is fine\n"))
+      << mended.Err;
+  std::string many = "owner: O\nboard: B\ncolour prefix: P\n";
+  for (int i = 0; i < 25; ++i) many += "bad line\n";
+  write_file(board / "MANY.txt", many);
+  const ProgramRun crowded = run_config(board.path(), {"build", "MANY.txt"});
+  EXPECT_EQ(1, crowded.Status);
+  EXPECT_NE(std::string::npos, crowded.Err.find("MANY.txt:23: expected"));
+  EXPECT_EQ(std::string::npos, crowded.Err.find("MANY.txt:24: expected"));
+  EXPECT_NE(std::string::npos, crowded.Err.find("vantrell-config: 25 errors in MANY.txt (the first "
+                                                "20 shown); vantrell.cfg was not written\n"))
+      << crowded.Err;
+}
+
+// Files that are no board text, configuration or door file as the door needs
+// it: the message says what they are.
+TEST(ConfigTool, MessagesNameTheCause) {
+  struct Case {
+    const char* why;
+    std::string file;   // written into the board directory
+    std::string bytes;
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::string lf_door = [] {
+    std::string bytes = example_file("SFDOORS.DAT");
+    std::string out;
+    for (char c : bytes)
+      if (c != '\r') out += c;
+    return out;
+  }();
+  const Case cases[] = {
+      {"UTF-16 little-endian", "BOARD.txt", std::string("\xFF\xFEo\0w\0n\0", 8), {"build", "BOARD.txt"}, 1,
+       "vantrell-config: BOARD.txt: the file is UTF-16 text (little-endian; it starts with the byte "
+       "order mark FF FE, as Windows Notepad writes what it calls \"Unicode\"); save it as UTF-8"},
+      {"UTF-16 big-endian", "BOARD.txt", std::string("\xFE\xFF\0o\0w", 6), {"build", "BOARD.txt"}, 1,
+       "BOARD.txt: the file is UTF-16 text (big-endian; it starts with the byte order mark FE FF)"},
+      {"UTF-32", "BOARD.txt", std::string("\xFF\xFE\0\0o\0\0\0", 8), {"build", "BOARD.txt"}, 1,
+       "BOARD.txt: the file is UTF-32 text (little-endian"},
+      {"NULs without a mark", "BOARD.txt", std::string("o\0w\0n\0", 6), {"build", "BOARD.txt"}, 1,
+       "BOARD.txt: the file holds 3 NUL bytes, which no UTF-8 text has: it may be UTF-16 without a "
+       "byte order mark"},
+      {"an empty text", "BOARD.txt", "", {"build", "BOARD.txt"}, 1,
+       "vantrell-config: BOARD.txt: the file is empty; a board text starts with \"owner:\""},
+      {"comments alone", "BOARD.txt", "# nothing yet\n\n", {"build", "BOARD.txt"}, 1,
+       "BOARD.txt: the file holds only blank lines and comments"},
+      {"a text that is not there", "", "", {"build", "NOWHERE.txt"}, 1,
+       "vantrell-config: NOWHERE.txt: cannot open: No such file or directory\n"},
+      {"-o into a missing directory", "BOARD.txt", example_file("BOARD.txt"),
+       {"build", "BOARD.txt", "-o", "doors/vantrell/vantrell.cfg"}, 1,
+       "vantrell-config: doors/vantrell/vantrell.cfg: the directory doors/vantrell does not exist; "
+       "create it first (mkdir -p doors/vantrell) and build again\n"},
+      {"show: an LF-only configuration", "lf.cfg", "Mara\nLantern\nDISPLAY\\\n", {"show", "lf.cfg"}, 1,
+       "vantrell-config: lf.cfg has 1 line; the door reads three header lines (owner, board, colour "
+       "prefix) and then the level records. Its lines end in a line feed alone, as this system ends "
+       "text lines, where the door needs CR LF; write it with vantrell-config build\n"},
+      {"show: an empty configuration", "empty.cfg", "", {"show", "empty.cfg"}, 1,
+       "vantrell-config: empty.cfg is empty; the door reads three header lines"},
+      {"check: an LF-only door file", "SFDOORS.DAT", lf_door, {"check"}, 1,
+       "cause:         SFDOORS.DAT ends its lines with a line feed alone, as programs on this system "
+       "write text, so the door reads it as 1 line; it needs 34 lines ended by CR LF. A host that "
+       "runs natively here writes such a door file: run the door with --native\n"},
+      {"check: an LF-only configuration", "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n", {"check"}, 1,
+       "cause:         vantrell.cfg ends its lines with a line feed alone, as programs on this system "
+       "write text, so the door reads it as 1 line; it needs 3 lines ended by CR LF. Write it with "
+       "vantrell-config build\n"},
+      {"check: an empty door file", "SFDOORS.DAT", "", {"check"}, 1,
+       "cause:         SFDOORS.DAT is empty; the door reads 34 lines\n"},
+      {"check: a directory that is not there", "", "", {"check", "no-such-board"}, 2,
+       "vantrell-config: no-such-board: cannot enter the directory: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    if (!c.file.empty()) write_file(board / c.file, c.bytes);
+    const auto before = snapshot(board.path());
+    const ProgramRun run = run_config(board.path(), c.args);
+    EXPECT_EQ(c.status, run.Status) << run.Out << run.Err;
+    EXPECT_NE(std::string::npos, (run.Out + run.Err).find(c.says)) << run.Out << run.Err;
+    EXPECT_EQ(std::string::npos, run.Err.find("Usage:")) << "usage text without a usage error";
+    expect_named_lines(run.Err);
+    EXPECT_EQ(before, snapshot(board.path()));
+  }
+}
+
+// A text that makes a line pass 80 columns: which text, which line, by how
+// many columns. Widths from the layout: values of lines 7 to 18 start in
+// column 50; line 5 is " Registered To: " OWNER " for use on " BOARD ".".
+TEST(ConfigTool, WarnsWhereALineWouldPassEightyColumns) {
+  const std::string header = "owner: Mara Quill\nboard: The Lantern Room\ncolour prefix: DISPLAY\\\n";
+  auto level = [](const std::string& key, const std::string& description, const std::string& ratio) {
+    return "level: " + key + "\ndescription: " + description +
+           "\ndownload limit: 25\ntime limit: 60\nratio: " + ratio + "\n";
+  };
+  struct Case {
+    const char* why;
+    std::string text;
+    std::vector<std::string> warnings;  // without "vantrell-config: warning: "
+  };
+  const std::string wraps = "; the line wraps there on the caller's screen and breaks up the display";
+  const Case cases[] = {
+      {"a description of 31 characters ends in column 80", header + level("20", std::string(31, 'd'), "none"), {}},
+      {"one more passes it by one",
+       header + level("20", std::string(32, 'd'), "none"),
+       {"BOARD.txt:5: the description of level \"20\" (32 characters) makes line 8 of both display "
+        "files 81 columns wide, 1 more than the caller's 80-column screen" + wraps}},
+      {"a description of 59 characters",
+       header + level("20", std::string(59, 'd'), "1 to 3"),
+       {"BOARD.txt:5: the description of level \"20\" (59 characters) makes line 8 of both display "
+        "files 108 columns wide, 28 more than the caller's 80-column screen" + wraps}},
+      {"a registration line of 130 columns",
+       "owner: " + std::string(40, 'o') + "\nboard: " + std::string(61, 'b') +
+           "\ncolour prefix: DISPLAY\\\n" + level("20", "Regular", "none") + level("30", "Trusted", "none"),
+       {"BOARD.txt:1: the owner (40 characters) and the board name (61 characters) make line 5 of "
+        "both display files 130 columns wide, 50 more than the caller's 80-column screen" + wraps}},
+      {"an enforced ratio",
+       header + level("20", "Regular", "1 to " + std::string(30, '9')),
+       {"BOARD.txt:8: the ratio of level \"20\" (47 characters) makes line 18 of both display files "
+        "96 columns wide, 16 more than the caller's 80-column screen" + wraps}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    write_file(board / "BOARD.txt", c.text);
+    const ProgramRun run = run_config(board.path(), {"build", "BOARD.txt"});
+    EXPECT_EQ(0, run.Status) << run.Err;
+    std::string expected;
+    for (const std::string& warning : c.warnings) expected += "vantrell-config: warning: " + warning + "\n";
+    if (!c.warnings.empty())
+      expected += "vantrell-config: " + std::to_string(c.warnings.size()) +
+                  (c.warnings.size() == 1 ? " warning\n" : " warnings\n");
+    EXPECT_EQ(expected, run.Err);
+    EXPECT_TRUE(std::filesystem::exists(board / "vantrell.cfg"));
+  }
+}
+
+// --strict: any warning is exit status 1, and build writes nothing.
+TEST(ConfigTool, StrictTurnsWarningsIntoFailure) {
+  TempDir board(false);
+  install_example(board);
+  const std::string text = example_file("BOARD.txt") +
+                           "\nlevel: 20\ndescription: again\ndownload limit: 1\ntime limit: 1\n"
+                           "ratio: none\n\nlevel: LONGER\ndescription: " + std::string(40, 'x') +
+                           "\ndownload limit: 1\ntime limit: 1\nratio: none\n";
+  write_file(board / "BOARD.txt", text);
+  const auto before = snapshot(board.path());
+  const ProgramRun strict = run_config(board.path(), {"build", "--strict", "BOARD.txt"});
+  EXPECT_EQ(1, strict.Status);
+  EXPECT_NE(std::string::npos, strict.Err.find("\nvantrell-config: 3 warnings; --strict: "
+                                               "vantrell.cfg was not written\n"))
+      << strict.Err;
+  EXPECT_EQ(before, snapshot(board.path()));
+  expect_named_lines(strict.Err);
+
+  const ProgramRun lenient = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_EQ(0, lenient.Status);
+  EXPECT_NE(std::string::npos, lenient.Err.find("\nvantrell-config: 3 warnings\n")) << lenient.Err;
+
+  // check warns about this caller's lines; --strict makes that status 1.
+  set_config(board, {"Mara", std::string(70, 'B'), "DISPLAY\\", kLevel20});
+  const ProgramRun check = run_config(board.path(), {"check"});
+  EXPECT_EQ(0, check.Status);
+  EXPECT_NE(std::string::npos,
+            check.Err.find("vantrell-config: warning: the owner (4 characters, vantrell.cfg line 1) "
+                           "and the board name (70 characters, vantrell.cfg line 2) make line 5 of "
+                           "both display files 103 columns wide, 23 more"))
+      << check.Err;
+  EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
+}
+
 TEST(ConfigTool, HelpVersionAndUsage) {
   struct Case {
     std::vector<std::string> args;
@@ -242,6 +513,11 @@ TEST(ConfigTool, HelpVersionAndUsage) {
       {{"frobnicate"}, 2, "", "vantrell-config: unknown command \"frobnicate\""},
       {{"build"}, 2, "", "vantrell-config: build needs the text form to read"},
       {{"show", "a", "b"}, 2, "", "vantrell-config: show takes at most one file"},
+      {{"build", "--help"}, 0, "Usage: vantrell-config build", ""},
+      {{"build", "BOARD.txt", "-h"}, 0, "Usage: vantrell-config build", ""},
+      {{"show", "--help"}, 0, "Usage: vantrell-config build", ""},
+      {{"check", "--help"}, 0, "Usage: vantrell-config build", ""},
+      {{"build", "--bogus"}, 2, "", "vantrell-config: unexpected argument \"--bogus\"\nUsage:"},
   };
   TempDir dir(false);
   for (const Case& c : cases) {

@@ -14,27 +14,36 @@ struct WriteFault {
   std::string Sentence;
 };
 
-// The first fault of `level`'s record, or nothing when the door's reader gives
-// back exactly its texts. Faults: a field that is empty or has 26 bytes (its
+// The faults of `level`'s record, in the order of its fields; none when the
+// door's reader gives back exactly its texts. Faults: a field that is empty or has 26 bytes (its
 // length byte would be a NUL or a Ctrl-Z) or more than 255, or 13 bytes with
 // no line feed right before its length byte (a CR there ends the line); a
 // NUL, a Ctrl-Z or a CR not right after a line feed in a text; a record that
 // ends in a line feed (the CR of its line end would be kept) or passes 32767
 // bytes; downloads written without a length byte that could have one, or whose
 // first byte, read as a length, does not point past their end.
-std::optional<WriteFault> find_record_fault(const BoardLevel& level);
+std::vector<WriteFault> find_record_faults(const BoardLevel& level);
 
 struct BuiltConfig {
   ByteText Bytes;
   std::vector<std::string> Warnings;  // "source_name:line: ..."
 };
 
+// Every fault of `board` as a configuration, each "source_name:line: ...":
+// those of the header texts (the record's line rules, without the length
+// rules), no level at all, and every fault of each record, except of the
+// levels whose "level:" line is in `skipped_levels`.
+std::vector<std::string> find_config_faults(const Board& board, const std::string& source_name,
+                                            const std::vector<int>& skipped_levels = {});
+
 // The configuration file of `board`: the three header lines, then one record
 // a line, each ending in CR LF, nothing after the last. Warns about a level key
-// used before (the door takes the first) and about one that cannot name a
-// colour file with the board's colour prefix. Throws ToolFailure
-// "source_name:line: ..." on the first fault of a header text (as for a record,
-// without the length rules) or a record, and when there is no level at all.
+// used before (the door takes the first), about one that cannot name a colour
+// file with the board's colour prefix, and about a text that makes a line of
+// either display file pass 80 columns for a caller of its level (whose ratio
+// numbers are as wide as the counts allow, the host's values as wide as
+// typical_host_widths). Throws ToolFailure holding every fault of
+// find_config_faults, one a line.
 BuiltConfig build_config(const Board& board, const std::string& source_name);
 
 #endif

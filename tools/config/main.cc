@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,17 +17,19 @@
 #include "input/text_reader.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
+#include "text_encoding.h"
 #include "tool_failure.h"
 #include "tool_io.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kCannotCheck = 2;
 
 const char kUsage[] =
-    "Usage: vantrell-config build BOARD.txt [-o vantrell.cfg]\n"
+    "Usage: vantrell-config build [--strict] BOARD.txt [-o vantrell.cfg]\n"
     "       vantrell-config show [vantrell.cfg]\n"
-    "       vantrell-config check [DIRECTORY]\n"
+    "       vantrell-config check [--strict] [DIRECTORY]\n"
     "       vantrell-config --help | --version\n";
 
 const char kHelp[] =
@@ -38,67 +44,178 @@ const char kHelp[] =
     "                             current one), writing nothing; exit 0 when it would\n"
     "                             write both display files, 1 when it would fail\n"
     "\n"
+    "  --strict                   build and check: a warning makes the exit status 1,\n"
+    "                             and build writes nothing\n"
+    "\n"
+    "A FILE of - is the standard input (build, show) or output (-o). Every error in\n"
+    "the text form is reported, with its line; warnings end with their count.\n"
     "See vantrell-config(1) for the text form.\n";
+
+const char kProgram[] = "vantrell-config";
+
+// Printed after the last error: a board text may hold many, each on its line.
+constexpr std::size_t kMostErrorsShown = 20;
+
+// Thrown by a subcommand for --help.
+struct HelpAsked {};
+
+std::string source_name_of(const std::string& path) { return path == "-" ? "stdin" : path; }
+
+// The standard input read whole, as a source for the door's line reader.
+TextSource memory_source(std::string bytes, const std::string& name) {
+  TextSource source;
+  source.Name = name;
+  source.Block = std::move(bytes);
+  source.PhysicalEnd = true;
+  return source;
+}
+
+// "N warnings", after the warnings; with --strict they make the exit status 1.
+int end_of_warnings(std::size_t warnings, bool strict, const std::string& strict_effect) {
+  if (warnings == 0) return 0;
+  const std::string count = count_of(warnings, "warning", "warnings");
+  print_message(kProgram, strict ? count + "; --strict: " + strict_effect : count);
+  return strict ? 1 : 0;
+}
+
+// The directory that will hold `path`, when it does not exist.
+void require_directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string directory = path.substr(0, slash);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(directory, ignored)) return;
+  throw ToolFailure(path + ": the directory " + directory + " does not exist; create it first " +
+                    "(mkdir -p " + directory + ") and build again");
+}
 
 int build(const std::vector<std::string>& args) {
   std::string input;
   std::string output = "vantrell.cfg";
+  bool strict = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") throw HelpAsked{};
     if (args[i] == "-o") {
-      if (i + 1 == args.size()) throw UsageError("-o needs a file name");
+      if (i + 1 == args.size()) throw UsageError("-o needs a file name (or - for the standard output)");
       output = args[++i];
-    } else if (input.empty() && !args[i].empty() && args[i][0] != '-') {
+    } else if (args[i] == "--strict") {
+      strict = true;
+    } else if (input.empty() && !args[i].empty() && (args[i][0] != '-' || args[i] == "-")) {
       input = args[i];
     } else {
       throw UsageError("unexpected argument \"" + args[i] + "\"");
     }
   }
-  if (input.empty()) throw UsageError("build needs the text form to read");
+  if (input.empty()) throw UsageError("build needs the text form to read (or - for the standard input)");
+  const std::string name = source_name_of(input);
+  const std::string written_name = output == "-" ? "the standard output" : output;
 
-  const Board board = parse_board_text(read_whole_file(input), input);
-  const BuiltConfig built = build_config(board, input);
-  for (const std::string& warning : built.Warnings) print_to(stderr, "warning: " + warning + "\n");
-  replace_file(output, built.Bytes, [&](const std::string& written) {
-    // What reaches the disk is read back with the door's reader before it
-    // replaces anything.
-    TextSource source = open_exact(written);
-    const ConfigReading reading = read_configuration(source, written);
-    if (!reading.Differences.empty() || !same_texts(reading.Contents, board))
-      throw ToolFailure(output + ": the file written would not read back as " + input +
+  const BoardText reading = read_board_text(read_whole_file(input), name);
+  const Board& board = reading.Contents;
+  std::vector<std::string> errors = reading.Errors;
+  if (errors.empty() || !board.Levels.empty())
+    for (const std::string& fault : find_config_faults(board, name, reading.FaultyLevels))
+      errors.push_back(fault);
+  if (!errors.empty()) {
+    std::stable_sort(errors.begin(), errors.end(), [&](const std::string& a, const std::string& b) {
+      auto line = [&](const std::string& e) {
+        int number = 0;
+        for (std::size_t i = name.size() + 1; i < e.size() && e[i] >= '0' && e[i] <= '9'; ++i)
+          number = number * 10 + (e[i] - '0');
+        return number;
+      };
+      return line(a) < line(b);
+    });
+    for (std::size_t i = 0; i < errors.size() && i < kMostErrorsShown; ++i)
+      print_message(kProgram, errors[i]);
+    std::string more;
+    if (errors.size() > kMostErrorsShown)
+      more = " (the first " + std::to_string(kMostErrorsShown) + " shown)";
+    throw ToolFailure(count_of(errors.size(), "error", "errors") + " in " + name + more + "; " +
+                      (output == "-" ? "nothing was written" : output + " was not written"));
+  }
+
+  const BuiltConfig built = build_config(board, name);
+  for (const std::string& warning : built.Warnings) print_message(kProgram, "warning: " + warning);
+  if (strict && !built.Warnings.empty())
+    return end_of_warnings(built.Warnings.size(), true, written_name + " was not written");
+
+  // What is written is read back with the door's reader before it replaces
+  // anything.
+  auto verify = [&](TextSource& source, const std::string& what) {
+    const ConfigReading back = read_configuration(source, what);
+    if (!back.Differences.empty() || !same_texts(back.Contents, board))
+      throw ToolFailure(written_name + ": the file written would not read back as " + name +
                         " says; nothing was replaced");
-  });
-  return 0;
+  };
+  if (output == "-") {
+    TextSource source = memory_source(built.Bytes, "the new configuration");
+    verify(source, "the new configuration");
+    print_to(stdout, built.Bytes);
+  } else {
+    require_directory_of(output);
+    replace_file(output, built.Bytes, [&](const std::string& written) {
+      TextSource source = open_exact(written);
+      verify(source, written);
+    });
+  }
+  return end_of_warnings(built.Warnings.size(), false, "");
 }
 
 int show(const std::vector<std::string>& args) {
-  if (args.size() > 1) throw UsageError("show takes at most one file");
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") throw HelpAsked{};
+    if (!arg.empty() && arg[0] == '-' && arg != "-") throw UsageError("unexpected argument \"" + arg + "\"");
+    files.push_back(arg);
+  }
+  if (files.size() > 1) throw UsageError("show takes at most one file");
   // Without a name, the file the door would read here, found as the door finds it.
-  const std::string name = args.empty() ? "vantrell.cfg" : args[0];
+  const std::string name = files.empty() ? "vantrell.cfg" : files[0];
   TextSource source = [&] {
-    if (!args.empty()) return open_exact(name);
+    if (name == "-") return memory_source(read_whole_file("-"), "stdin");
+    if (!files.empty()) return open_exact(name);
     try {
       return open_text(name);
     } catch (const DoorFailure& failure) {
       throw ToolFailure(failure.what());
     }
   }();
-  const std::string shown_name = args.empty() ? source.Name : name;
+  const std::string shown_name = files.empty() ? source.Name : source_name_of(name);
   const ConfigReading reading = read_configuration(source, shown_name);
   std::string text = "# " + shown_name + " as the door reads it; vantrell-config build turns "
                      "this back into the same configuration.\n";
   for (const std::string& difference : reading.Differences) {
     text += "# NOT KEPT: " + difference + "\n";
-    print_to(stderr, "warning: " + difference + "\n");
+    print_message(kProgram, "warning: " + difference);
   }
   print_to(stdout, text + format_board_text(reading.Contents));
+  if (!reading.Differences.empty())
+    print_message(kProgram, count_of(reading.Differences.size(), "warning", "warnings") +
+                                ": the text form leaves that out, so the exit status is 1");
   return reading.Differences.empty() ? 0 : 1;
 }
 
 int check(const std::vector<std::string>& args) {
-  if (args.size() > 1) throw UsageError("check takes at most one directory");
-  const std::string directory = args.empty() ? "." : args[0];
-  if (::chdir(directory.c_str()) != 0)
-    throw UsageError(directory + ": not a directory that can be entered");
+  std::vector<std::string> directories;
+  bool strict = false;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") throw HelpAsked{};
+    if (arg == "--strict") {
+      strict = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError("unexpected argument \"" + arg + "\"");
+    } else {
+      directories.push_back(arg);
+    }
+  }
+  if (directories.size() > 1) throw UsageError("check takes at most one directory");
+  const std::string directory = directories.empty() ? "." : directories[0];
+  if (::chdir(directory.c_str()) != 0) {
+    // Not a usage error: the command was right, the directory is not there.
+    print_message(kProgram, directory + ": cannot enter the directory: " + std::strerror(errno));
+    return kCannotCheck;
+  }
   const CheckReport report = check_board();
   std::string text;
   for (const std::string& line : report.Lines) text += line + "\n";
@@ -110,7 +227,10 @@ int check(const std::vector<std::string>& args) {
     text += "cause:         " + report.Cause + "\n";
   }
   print_to(stdout, text);
-  return report.DoorSucceeds ? 0 : 1;
+  std::fflush(stdout);
+  for (const std::string& warning : report.Warnings) print_message(kProgram, "warning: " + warning);
+  const int warned = end_of_warnings(report.Warnings.size(), strict, "the exit status is 1");
+  return report.DoorSucceeds ? warned : 1;
 }
 
 }  // namespace
@@ -121,10 +241,7 @@ int main(int argc, char** argv) {
     if (all.empty()) throw UsageError("a command is needed");
     const std::string& command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());
-    if (command == "--help" || command == "-h") {
-      print_to(stdout, std::string(kUsage) + "\n" + kHelp);
-      return 0;
-    }
+    if (command == "--help" || command == "-h") throw HelpAsked{};
     if (command == "--version") {
       print_to(stdout, "vantrell-config (vantrell) " VANTRELL_VERSION "\n");
       return 0;
@@ -133,11 +250,17 @@ int main(int argc, char** argv) {
     if (command == "show") return show(args);
     if (command == "check") return check(args);
     throw UsageError("unknown command \"" + command + "\"");
+  } catch (const HelpAsked&) {
+    print_to(stdout, std::string(kUsage) + "\n" + kHelp);
+    return 0;
   } catch (const UsageError& error) {
-    print_to(stderr, std::string("vantrell-config: ") + error.what() + "\n" + kUsage);
+    std::fflush(stdout);
+    print_message(kProgram, error.what());
+    print_to(stderr, kUsage);
     return kUsageError;
   } catch (const std::exception& error) {
-    print_to(stderr, std::string("vantrell-config: ") + error.what() + "\n");
+    std::fflush(stdout);
+    print_message(kProgram, error.what());
     return 1;
   }
 }

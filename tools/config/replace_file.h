@@ -6,7 +6,10 @@
 
 // Writes `bytes` to a new file in the directory of `path`, hands that file's
 // name to `verify` (which throws to stop), then renames it over `path`. A
-// replaced file keeps its permission bits; a new one gets 0666 less the umask.
+// `path` that is a symbolic link is followed to its final target, which is
+// replaced, and the link stays; a link that leads nowhere fails, creating
+// nothing. A replaced file keeps its permission bits, and its owner and group
+// where the process may set them; a new one gets 0666 less the umask.
 // On any failure the new file is removed and `path` is left as it was. Throws
 // ToolFailure when the file cannot be created, written, flushed or renamed.
 void replace_file(const std::string& path, const std::string& bytes,

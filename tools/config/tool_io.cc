@@ -1,5 +1,8 @@
 #include "tool_io.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -9,10 +12,39 @@ void print_to(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+void print_message(const std::string& program, const std::string& message) {
+  std::string text;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', start);
+    text += program + ": " + message.substr(start, end - start) + "\n";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  print_to(stderr, text);
+}
+
 std::string read_whole_file(const std::string& path) {
+  if (path == "-") {
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+      bytes.append(buffer, got);
+    if (std::ferror(stdin)) throw ToolFailure("cannot read the standard input: " +
+                                              std::string(std::strerror(errno)));
+    return bytes;
+  }
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored))
+    throw ToolFailure(path + ": cannot open: it is a directory");
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolFailure(path + ": cannot open");
+  if (!in) {
+    const int error = errno;
+    throw ToolFailure(path + ": cannot open: " +
+                      (error != 0 ? std::strerror(error) : "not a readable file"));
+  }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ToolFailure(path + ": cannot read");
+  if (in.bad()) throw ToolFailure(path + ": cannot read: " + std::strerror(errno));
   return bytes;
 }

@@ -7,8 +7,12 @@
 // Writes `text` to `stream` as bytes.
 void print_to(std::FILE* stream, const std::string& text);
 
-// Returns the whole file at `path`, read in binary. Throws ToolFailure when it
-// cannot be opened or read.
+// Writes each line of `message` to standard error after "program: ".
+void print_message(const std::string& program, const std::string& message);
+
+// Returns the whole file at `path`, read in binary; "-" is the standard
+// input. Throws ToolFailure, with the system's reason, when it cannot be
+// opened or read.
 std::string read_whole_file(const std::string& path);
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "host_values_file.h"
 #include "screen_html.h"
+#include "example_board.h"
 #include "test_support.h"
 #include "tool_failure.h"
 
@@ -66,38 +67,18 @@ TEST(ScreensHtml, ColoursRunsAndEscapesText) {
   EXPECT_NE(std::string::npos, page.find(".b1{background:#0000AA}")) << page;
 }
 
-struct ProgramRun {
-  std::string Out;
-  int Status = -1;
-};
+ProgramRun run_preview(const std::string& directory, const std::vector<std::string>& args) {
+  return run_program(VANTRELL_PREVIEW_BINARY, args, directory);
+}
 
-// Runs `argv` in `directory` and returns its standard output (its standard
-// error goes to the test's).
-ProgramRun run_program(const std::string& directory, std::vector<std::string> argv) {
-  int out_pipe[2];
-  if (::pipe(out_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out_pipe[1], 1);
-    ::close(out_pipe[0]);
-    ::close(out_pipe[1]);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  ProgramRun run;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;)
-    run.Out.append(buffer, static_cast<std::size_t>(got));
-  ::close(out_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+// The example's door file with the level and counts of lines 11 to 13.
+void set_caller(const TempDir& board, const std::string& level, const std::string& uploads,
+                const std::string& downloads) {
+  std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
+  lines.at(10) = level;
+  lines.at(11) = uploads;
+  lines.at(12) = downloads;
+  write_file(board / "SFDOORS.DAT", join_lines(lines));
 }
 
 // The example board's colour file, written by the door, then previewed.
@@ -106,11 +87,11 @@ TEST(Preview, ShowsTheDoorsColourFile) {
   for (const char* name : {"SFDOORS.DAT", "vantrell.cfg"})
     write_file(board / name, read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name).value());
   std::filesystem::create_directory(board / "display");
-  ASSERT_EQ(0, run_program(board.path(), {VANTRELL_BINARY}).Status);
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
   write_file(board / "values.txt", "home town: SMITH & SONS <MILL>\n");
 
-  const ProgramRun shown = run_program(
-      board.path(), {VANTRELL_PREVIEW_BINARY, "display/20SEC.CLR", "--values", "values.txt"});
+  const ProgramRun shown =
+      run_preview(board.path(), {"display/20SEC.CLR", "--values", "values.txt"});
   EXPECT_EQ(0, shown.Status);
   // Box characters in UTF-8, sequences as they are, the value in place of 0x06.
   EXPECT_NE(std::string::npos,
@@ -119,8 +100,8 @@ TEST(Preview, ShowsTheDoorsColourFile) {
                                               "\x1b[36m \x1b[DSMITH & SONS <MILL>\r\n"))
       << visible(shown.Out);
 
-  EXPECT_EQ(0, run_program(board.path(), {VANTRELL_PREVIEW_BINARY, "display/20SEC.CLR",
-                                          "--values", "values.txt", "--html", "screen.html"})
+  EXPECT_EQ(0, run_preview(board.path(), {"display/20SEC.CLR", "--values", "values.txt", "--html",
+                                          "screen.html"})
                    .Status);
   const std::string page = read_file(board / "screen.html").value_or("missing");
   // Row 12: 24 blank cells, the label in bright green, the value in bright
@@ -130,6 +111,163 @@ TEST(Preview, ShowsTheDoorsColourFile) {
                       "</span><span class=\"f10 b0\">Your Home Town Is In   : </span>"
                       "<span class=\"f11 b0\">SMITH &amp; SONS &lt;MILL&gt;</span>"))
       << page;
+}
+
+// A caller of level 50 with 3 uploads and 27 downloads: the plain file shows
+// the board's level and counts beside the ratio the door worked out (1 to 9),
+// and the note names the samples.
+TEST(Preview, ShowsThisBoardsCaller) {
+  TempDir board(false);
+  install_example(board);
+  set_caller(board, "50", "3", "27");
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
+  const std::string samples_note =
+      "Samples: minutes left, home town, first and last call, KB up and down\r\n";
+  const std::string shown_rows[] = {
+      "Your Security Level    : 50\r\n",
+      "Minutes Left This Call : 45 Minutes\r\n",
+      "You've Uploaded        : 3 Files,  120 KB\r\n",
+      "You've Downloaded      : 27 Files, 860 KB\r\n",
+      "Your Up/Dn Ratio is    : 1 Uplds to 9 Dnlds\r\n",
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"display/SEC.BBS"},
+        std::vector<std::string>{board / "display/SEC.BBS", "--board", board.path()}}) {
+    SCOPED_TRACE(args.size() == 1 ? "in the board directory" : "with --board");
+    const ProgramRun shown = run_preview(args.size() == 1 ? board.path() : "/", args);
+    EXPECT_EQ(0, shown.Status) << shown.Err;
+    EXPECT_EQ("", shown.Err);
+    EXPECT_EQ(0u, shown.Out.find(samples_note + "\r\n")) << visible(shown.Out);
+    for (const std::string& row : shown_rows)
+      EXPECT_NE(std::string::npos, shown.Out.find(row)) << row << visible(shown.Out);
+  }
+
+  // Values given are no samples; they win over the door file's.
+  write_file(board / "values.txt", "home town: SALT HOLLOW\nfiles uploaded: 8\n");
+  const ProgramRun given =
+      run_preview(board.path(), {"display/SEC.BBS", "--values", "values.txt"});
+  EXPECT_EQ(0u, given.Out.find("Samples: minutes left, first and last call, KB up and down\r\n"))
+      << visible(given.Out);
+  EXPECT_NE(std::string::npos, given.Out.find("You've Uploaded        : 8 Files,  120 KB\r\n"));
+  EXPECT_NE(std::string::npos, given.Out.find("Your Home Town Is In   : SALT HOLLOW\r\n"));
+
+  // A values file saved as UTF-16 is refused as such.
+  write_file(board / "values.txt", std::string("\xFF\xFEh\0o\0", 6));
+  const ProgramRun utf16 =
+      run_preview(board.path(), {"display/SEC.BBS", "--values", "values.txt"});
+  EXPECT_EQ(1, utf16.Status);
+  EXPECT_EQ(0u, utf16.Err.find("vantrell-preview: values.txt: the file is UTF-16 text "
+                               "(little-endian; it starts with the byte order mark FF FE"))
+      << utf16.Err;
+  EXPECT_EQ("", utf16.Out);
+
+  // The page: the note, and only the samples in their own style.
+  ASSERT_EQ(0, run_preview(board.path(), {"display/SEC.BBS", "--html", "page.html"}).Status);
+  const std::string page = read_file(board / "page.html").value_or("missing");
+  EXPECT_NE(std::string::npos,
+            page.find("<p class=\"note\">Samples: minutes left, home town, first and last call, KB "
+                      "up and down (shown slanted and underlined with dots; the host puts the "
+                      "caller&#39;s own there)</p>"))
+      << page;
+  EXPECT_NE(std::string::npos, page.find(".sample{"));
+  EXPECT_NE(std::string::npos,
+            page.find("Minutes Left This Call : </span><span class=\"f7 b0 sample\">45</span>"
+                      "<span class=\"f7 b0\"> Minutes"))
+      << page;
+  EXPECT_NE(std::string::npos, page.find("Your Security Level    : 50    ")) << page;
+  EXPECT_NE(std::string::npos, page.find("You&#39;ve Uploaded        : 3 Files,  </span>"
+                                         "<span class=\"f7 b0 sample\">120</span>"))
+      << page;
+}
+
+TEST(Preview, WithoutADoorFileEveryValueIsASample) {
+  TempDir board(false);
+  install_example(board);
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
+  const ProgramRun shown = run_preview("/", {board / "display/SEC.BBS"});
+  EXPECT_EQ(0, shown.Status) << shown.Err;
+  EXPECT_EQ(0u, shown.Out.find("Samples: every value the host fills in (no SFDOORS.DAT in this "
+                               "directory)\r\n"))
+      << visible(shown.Out);
+  EXPECT_NE(std::string::npos, shown.Out.find("Your Security Level    : 20\r\n"));
+
+  TempDir empty(false);
+  const ProgramRun named = run_preview("/", {board / "display/SEC.BBS", "--board", empty.path()});
+  EXPECT_EQ(1, named.Status);
+  EXPECT_EQ("vantrell-preview: " + empty.path() + ": no SFDOORS.DAT there (looked for in any "
+            "letter case); the preview takes the caller's level and counts from it\n",
+            named.Err);
+  EXPECT_EQ("", named.Out);
+}
+
+TEST(Preview, RefusesWhatIsNoDisplayFile) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+    std::string message;
+  };
+  const std::string not_one = "; it is no display file (the door writes screens of CR LF lines, "
+                              "a few kilobytes each)\n";
+  const Case cases[] = {
+      {"NUL bytes", std::string("\x7F" "ELF\0\0\r\n", 8), "THE.FILE holds 2 NUL bytes" + not_one},
+      {"lines ended by LF alone", "one\ntwo\n", "THE.FILE ends its lines with a line feed alone" + not_one},
+      {"no line end at all", "one line", "THE.FILE has no line ended by CR LF" + not_one},
+      {"empty", "", "THE.FILE is empty" + not_one},
+      {"far too long", std::string(70000, 'x') + "\r\n", "THE.FILE has 70002 bytes" + not_one},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir(false);
+    write_file(dir / "THE.FILE", c.bytes);
+    const ProgramRun shown = run_preview(dir.path(), {"THE.FILE"});
+    EXPECT_EQ(1, shown.Status);
+    EXPECT_EQ("", shown.Out);
+    EXPECT_EQ("vantrell-preview: " + c.message, shown.Err);
+  }
+}
+
+// The door's line 8 with a description of 61 characters: 49 + 61 columns.
+TEST(Preview, WarnsWhereALinePassesEightyColumns) {
+  TempDir board(false);
+  install_example(board);
+  std::vector<std::string> config = split_lines(example_file("vantrell.cfg"));
+  const std::string description(61, 'd');
+  config.at(4) = "\x02" "20" + std::string(1, static_cast<char>(61)) + description + "\x02" "25\x02" "60\x01" "1\x01" "3";
+  write_file(board / "vantrell.cfg", join_lines(config));
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
+  const ProgramRun shown = run_preview(board.path(), {"display/20SEC.CLR", "display/SEC.BBS"});
+  EXPECT_EQ(0, shown.Status);
+  const std::string says = " line 8 is 110 columns wide, 30 more than the caller's 80-column "
+                           "screen, so it wraps there; it holds the description (61 characters)\n";
+  EXPECT_EQ("vantrell-preview: warning: display/20SEC.CLR" + says +
+                "vantrell-preview: warning: display/SEC.BBS" + says + "vantrell-preview: 2 warnings\n",
+            shown.Err);
+}
+
+TEST(Preview, MessagesAndHelp) {
+  TempDir dir(false);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: vantrell-preview FILE...", ""},
+      {{"display/20SEC.CLR", "--help"}, 0, "Usage: vantrell-preview FILE...", ""},
+      {{"--version"}, 0, "vantrell-preview (vantrell) 1.", ""},
+      {{"display/20SEC.CLR"}, 1, "",
+       "vantrell-preview: display/20SEC.CLR: cannot open: No such file or directory\n"},
+      {{}, 2, "", "vantrell-preview: a display file is needed\nUsage: vantrell-preview"},
+      {{"x", "--board"}, 2, "", "vantrell-preview: --board needs a directory\nUsage:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
+    const ProgramRun run = run_preview(dir.path(), c.args);
+    EXPECT_EQ(c.status, run.Status);
+    EXPECT_EQ(0u, run.Out.find(c.out_starts)) << run.Out;
+    EXPECT_EQ(0u, run.Err.find(c.err)) << run.Err;
+  }
 }
 
 }  // namespace

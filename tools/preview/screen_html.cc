@@ -48,21 +48,24 @@ std::string screen_rows(const Screen& screen) {
   for (int row = 0; row < rows; ++row) {
     int open_fg = -1;
     int open_bg = -1;
+    bool open_sample = false;
     std::string run;
     auto close_run = [&] {
       if (open_fg < 0) return;
       out += "<span class=\"f" + std::to_string(open_fg) + " b" + std::to_string(open_bg) +
-             "\">" + escaped(run) + "</span>";
+             (open_sample ? " sample" : "") + "\">" + escaped(run) + "</span>";
       run.clear();
     };
     for (int column = 0; column < screen.Columns; ++column) {
       const ScreenCell& cell = screen.at(row, column);
       const int fg = palette_index(cell.Foreground, kDefaultForeground);
       const int bg = palette_index(cell.Background, kDefaultBackground);
-      if (fg != open_fg || bg != open_bg) {
+      const bool sample = cell.Font == kSampleFont;
+      if (fg != open_fg || bg != open_bg || sample != open_sample) {
         close_run();
         open_fg = fg;
         open_bg = bg;
+        open_sample = sample;
       }
       if (cell.Text.empty()) {
         run += ' ';
@@ -78,14 +81,16 @@ std::string screen_rows(const Screen& screen) {
 
 }  // namespace
 
-std::string screens_html(const std::vector<CaptionedScreen>& screens) {
+std::string screens_html(const std::vector<CaptionedScreen>& screens, const std::string& note) {
   std::string style =
       "body{background:#202020;color:#DDDDDD;margin:0;padding:12px;"
       "font-family:\"DejaVu Sans\",sans-serif}\n"
       "h2{font-size:14px;font-weight:normal;margin:4px 0}\n"
       "pre{display:inline-block;margin:0 0 12px 0;padding:8px;background:#000000;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:15px;"
-      "line-height:1.2}\n";
+      "line-height:1.2}\n"
+      "p.note{font-size:14px;margin:4px 0 8px 0;color:#FFFF55}\n"
+      ".sample{font-style:italic;text-decoration:underline dotted #FFFF55}\n";
   for (int i = 0; i < 16; ++i) {
     style += ".f" + std::to_string(i) + "{color:" + kPalette[i] + "}";
     style += ".b" + std::to_string(i) + "{background:" + kPalette[i] + "}\n";
@@ -96,6 +101,7 @@ std::string screens_html(const std::vector<CaptionedScreen>& screens) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<title>" + escaped(title) + "</title>\n<style>\n" + style +
                      "</style>\n</head>\n<body>\n";
+  if (!note.empty()) page += "<p class=\"note\">" + escaped(note) + "</p>\n";
   for (const CaptionedScreen& screen : screens)
     page += "<h2>" + escaped(screen.Caption) + "</h2>\n<pre>" + screen_rows(screen.Cells) +
             "</pre>\n";

@@ -86,6 +86,7 @@ Screen render_screen(std::string_view utf8, int rows, int columns) {
         cell.Text += static_cast<char32_t>(vcell.chars[i]);
       }
       cell.Bold = vcell.attrs.bold;
+      cell.Font = vcell.attrs.font;
       cell.Foreground = pc_colour(vcell.fg, kDefaultForeground);
       if (cell.Bold && cell.Foreground >= 0 && cell.Foreground < 8) cell.Foreground += 8;
       cell.Background = pc_colour(vcell.bg, kDefaultBackground);

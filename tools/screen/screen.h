@@ -37,6 +37,7 @@ struct ScreenCell {
   int Foreground = 7;
   int Background = 0;
   bool Bold = false;
+  int Font = 0;  // ESC "[10m" to ESC "[19m": 0 the primary font, 1 to 9 the others
 };
 
 struct Screen {

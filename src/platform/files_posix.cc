@@ -1,0 +1,399 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "run/door_failure.h"
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit for a path
+constexpr int kMaxNameAttempts = 100;
+constexpr int kRemovingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+bool g_unnamed_allowed = true;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw DoorFailure(what + ": " + std::strerror(errno));
+}
+
+std::string join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// ---- Named temporary files and the signals that end the process
+
+// A temporary file's name, kept where a signal handler can reach it without
+// allocating: the handler may only make async-signal-safe calls, so the name
+// and its directory's descriptor are ready before the file exists.
+struct PendingName {
+  volatile sig_atomic_t Used = 0;
+  int Directory = -1;
+  char Name[512] = {};
+};
+PendingName g_pending[4];
+
+extern "C" void remove_pending_and_end(int signal_number) {
+  for (const PendingName& pending : g_pending)
+    if (pending.Used) ::unlinkat(pending.Directory, pending.Name, 0);
+  // The signal is held until the handler returns; it then ends the process
+  // as it would have without the handler.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void install_removing_handlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal_number : kRemovingSignals) {
+    struct sigaction old_action;
+    if (::sigaction(signal_number, nullptr, &old_action) != 0) continue;
+    // A host that started the door with the signal ignored keeps it ignored.
+    if (old_action.sa_handler != SIG_DFL) continue;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = remove_pending_and_end;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kRemovingSignals) sigaddset(&action.sa_mask, other);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Holds the removing signals while a name appears or goes, so that a handler
+// never sees a file without its pending name or a name without its file.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : kRemovingSignals) sigaddset(&held, signal_number);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Call with the signals held. Returns false when every slot is taken or the
+// name does not fit.
+bool add_pending(int directory, const std::string& name) {
+  if (name.size() >= sizeof g_pending[0].Name) return false;
+  for (PendingName& pending : g_pending) {
+    if (pending.Used) continue;
+    pending.Directory = directory;
+    std::memcpy(pending.Name, name.c_str(), name.size() + 1);
+    pending.Used = 1;
+    return true;
+  }
+  return false;
+}
+
+// Call with the signals held.
+void drop_pending(int directory, const std::string& name) {
+  for (PendingName& pending : g_pending)
+    if (pending.Used && pending.Directory == directory && name == pending.Name) pending.Used = 0;
+}
+
+std::string temporary_name(const std::string& target, int attempt) {
+  std::string name = "." + target + "." + std::to_string(::getpid());
+  if (attempt > 0) name += "." + std::to_string(attempt);
+  return name;
+}
+
+// The path under which the process reaches an open file; linking it gives an
+// unnamed file a name.
+std::string descriptor_path(FileHandle file) {
+  return "/proc/self/fd/" + std::to_string(file);
+}
+
+// ---- Creating the new file
+
+[[noreturn]] void fail_replacement(ReplacementFile& file, const std::string& what) {
+  const std::string message = what + ": " + std::strerror(errno);
+  discard_replacement(file);
+  throw DoorFailure(message);
+}
+
+int open_directory(int base, const std::string& path) {
+  return ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Follows links from TargetName in Directory to the final target, moving
+// Directory along. Returns the final target's status, or nothing when no
+// target exists and no link led there.
+std::optional<struct stat> follow_links(ReplacementFile& file) {
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
+                  AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && hops == 0) return std::nullopt;
+      fail_replacement(file, file.Shown + ": the link leads nowhere");
+    }
+    if (!S_ISLNK(st.st_mode)) return st;
+    if (hops == kMaxLinkHops) {
+      errno = ELOOP;
+      fail_replacement(file, file.Shown + ": too many links");
+    }
+    std::string link(256, '\0');
+    for (;;) {
+      const ssize_t got = ::readlinkat(static_cast<int>(file.Directory), file.TargetName.c_str(),
+                                       link.data(), link.size());
+      if (got < 0) fail_replacement(file, file.Shown + ": cannot read the link");
+      if (static_cast<std::size_t>(got) < link.size()) {
+        link.resize(static_cast<std::size_t>(got));
+        break;
+      }
+      link.resize(link.size() * 2);
+    }
+    const std::size_t slash = link.rfind('/');
+    const std::string base = slash == std::string::npos ? link : link.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..") {
+      errno = EISDIR;
+      fail_replacement(file, file.Shown + ": the link leads to a directory");
+    }
+    if (slash != std::string::npos) {
+      const std::string directory = link.substr(0, slash + 1);
+      const bool absolute = link.front() == '/';
+      const int next = open_directory(absolute ? AT_FDCWD : static_cast<int>(file.Directory),
+                                      directory);
+      if (next < 0) fail_replacement(file, file.Shown + ": the link leads into a missing directory");
+      ::close(static_cast<int>(file.Directory));
+      file.Directory = next;
+      file.DirectoryPath = absolute ? directory : join(file.DirectoryPath, directory);
+    }
+    file.TargetName = base;
+  }
+}
+
+// An unnamed file in the directory, or kNoFile where the file system or the
+// system refuses one (or could not name it later).
+FileHandle create_unnamed(const ReplacementFile& file) {
+  if (!g_unnamed_allowed) return kNoFile;
+  const int created = ::openat(static_cast<int>(file.Directory), ".",
+                               O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (created < 0) return kNoFile;
+  struct stat st;
+  if (::stat(descriptor_path(created).c_str(), &st) != 0) {
+    ::close(created);
+    return kNoFile;
+  }
+  return created;
+}
+
+void create_named(ReplacementFile& file) {
+  install_removing_handlers();
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = temporary_name(file.TargetName, attempt);
+    SignalsHeld held;
+    const int created = ::openat(static_cast<int>(file.Directory), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created >= 0) {
+      file.File = created;
+      file.TemporaryName = name;
+      if (!add_pending(static_cast<int>(file.Directory), name)) {
+        errno = ENAMETOOLONG;
+        fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
+      }
+      return;
+    }
+    if (errno != EEXIST || attempt == kMaxNameAttempts)
+      fail_replacement(file, "cannot create " + join(file.DirectoryPath, name));
+  }
+}
+
+// Gives the new file the replaced file's owner, group and mode. Only root may
+// give a file away, and a group only to one of the process's groups; where
+// that is refused the file stays the process's own.
+// EINVAL: an owner this user namespace cannot name.
+bool refused(int error) { return error == EPERM || error == EINVAL; }
+
+void keep_owner_and_mode(ReplacementFile& file, const struct stat& replaced) {
+  const int descriptor = static_cast<int>(file.File);
+  struct stat created;
+  if (::fstat(descriptor, &created) != 0)
+    fail_replacement(file, "cannot read the status of the new " + file.Shown);
+  if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
+    if (::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+      if (!refused(errno)) fail_replacement(file, "cannot set the owner of the new " + file.Shown);
+      if (created.st_gid != replaced.st_gid && ::fchown(descriptor, -1, replaced.st_gid) != 0 &&
+          !refused(errno))
+        fail_replacement(file, "cannot set the group of the new " + file.Shown);
+    }
+  }
+  if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
+    fail_replacement(file, "cannot set the permissions of the new " + file.Shown);
+}
+
+}  // namespace
+
+// ---- Reading an input file
+
+FileHandle open_input_file(const std::string& path) {
+  // Opening a FIFO without a writer, or some devices, would wait for ever.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) fail(path + ": cannot open");
+  struct stat st;
+  if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(descriptor);
+    throw DoorFailure(path + ": not a regular file");
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const std::string message = path + ": cannot set blocking reads: " + std::strerror(errno);
+    ::close(descriptor);
+    throw DoorFailure(message);
+  }
+  return descriptor;
+}
+
+std::ptrdiff_t read_file_block(FileHandle file, char* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(static_cast<int>(file), buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+void close_file(FileHandle file) {
+  if (file != kNoFile) ::close(static_cast<int>(file));
+}
+
+// ---- Directories
+
+std::string current_directory() {
+  std::string buffer(256, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) fail("cannot read the current directory");
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.c_str();
+}
+
+std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+EntryType entry_type(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (::stat(join(directory, name).c_str(), &st) != 0) return EntryType::kMissing;
+  if (S_ISREG(st.st_mode)) return EntryType::kRegular;
+  if (S_ISDIR(st.st_mode)) return EntryType::kDirectory;
+  return EntryType::kOther;
+}
+
+// ---- Replacing a file whole
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : File(std::exchange(other.File, kNoFile)),
+      Directory(std::exchange(other.Directory, kNoFile)),
+      DirectoryPath(std::move(other.DirectoryPath)),
+      TargetName(std::move(other.TargetName)),
+      TemporaryName(std::exchange(other.TemporaryName, std::string())),
+      Shown(std::move(other.Shown)) {}
+
+ReplacementFile::~ReplacementFile() { discard_replacement(*this); }
+
+ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  file.DirectoryPath = directory.empty() ? "." : directory;
+  file.TargetName = name;
+  file.Shown = join(directory, name);
+  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
+  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
+
+  const std::optional<struct stat> replaced = follow_links(file);
+  file.File = create_unnamed(file);
+  if (file.File == kNoFile) create_named(file);
+  if (replaced && S_ISREG(replaced->st_mode)) keep_owner_and_mode(file, *replaced);
+  return file;
+}
+
+void write_replacement(ReplacementFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(static_cast<int>(file.File), bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) fail_replacement(file, file.Shown + ": write failed");
+    if (written == 0) {
+      errno = ENOSPC;
+      fail_replacement(file, file.Shown + ": write failed");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string close_replacement(ReplacementFile& file) {
+  // The data must be on the disk before a name points at it, or a crash could
+  // leave an empty file where the old one stood.
+  if (::fsync(static_cast<int>(file.File)) != 0) fail_replacement(file, file.Shown + ": cannot flush");
+  const std::string descriptor_name = descriptor_path(file.File);
+  install_removing_handlers();
+  SignalsHeld held;
+  // The target may exist, and a link never replaces a name, so an unnamed
+  // file gets a name of its own first and is then renamed over the target.
+  // Only a SIGKILL between here and the rename can leave that name behind.
+  for (int attempt = 0; file.TemporaryName.empty(); ++attempt) {
+    const std::string name = temporary_name(file.TargetName, attempt);
+    if (::linkat(AT_FDCWD, descriptor_name.c_str(), static_cast<int>(file.Directory),
+                 name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.TemporaryName = name;
+      if (!add_pending(static_cast<int>(file.Directory), name)) {
+        errno = ENAMETOOLONG;
+        fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
+      }
+    } else if (errno != EEXIST || attempt == kMaxNameAttempts) {
+      fail_replacement(file, "cannot name " + join(file.DirectoryPath, name));
+    }
+  }
+  const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));
+  if (::close(descriptor) != 0) fail_replacement(file, file.Shown + ": cannot close");
+  return join(file.DirectoryPath, file.TemporaryName);
+}
+
+void commit_replacement(ReplacementFile& file) {
+  {
+    SignalsHeld held;
+    if (::renameat(static_cast<int>(file.Directory), file.TemporaryName.c_str(),
+                   static_cast<int>(file.Directory), file.TargetName.c_str()) != 0)
+      fail_replacement(file, file.Shown + ": cannot rename over the target");
+    drop_pending(static_cast<int>(file.Directory), file.TemporaryName);
+    file.TemporaryName.clear();
+  }
+  discard_replacement(file);
+}
+
+void discard_replacement(ReplacementFile& file) noexcept {
+  const int saved_errno = errno;
+  if (file.File != kNoFile) ::close(static_cast<int>(file.File));
+  file.File = kNoFile;
+  if (!file.TemporaryName.empty()) {
+    SignalsHeld held;
+    ::unlinkat(static_cast<int>(file.Directory), file.TemporaryName.c_str(), 0);
+    drop_pending(static_cast<int>(file.Directory), file.TemporaryName);
+    file.TemporaryName.clear();
+  }
+  if (file.Directory != kNoFile) ::close(static_cast<int>(file.Directory));
+  file.Directory = kNoFile;
+  errno = saved_errno;
+}
+
+void allow_unnamed_replacements(bool allowed) { g_unnamed_allowed = allowed; }

@@ -1,0 +1,23 @@
+#ifndef VANTRELL_TOOLS_CONFIG_TEXT_ENCODING_H_
+#define VANTRELL_TOOLS_CONFIG_TEXT_ENCODING_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the tools can tell about a file's bytes before reading its lines.
+
+// When `bytes` are no UTF-8 text but another encoding, told by its byte order
+// mark (UTF-16 or UTF-32, either byte order) or by NUL bytes: how to say so
+// after the file's name ("is UTF-16 ...; save it as UTF-8"). Nothing for UTF-8
+// with or without its byte order mark.
+std::optional<std::string> foreign_encoding(std::string_view bytes);
+
+// True when `bytes` hold a line feed and no CR at all: lines ended as this
+// system ends them, where the host and the door end them with CR LF.
+bool lines_end_in_lf_alone(std::string_view bytes);
+
+// "1 line", "3 lines".
+std::string count_of(std::size_t count, const std::string& one, const std::string& many);
+
+#endif
