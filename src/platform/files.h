@@ -41,6 +41,15 @@ void close_file(FileHandle file);
 // it cannot be read.
 std::string current_directory();
 
+// Makes `directory` the working directory. Throws DoorFailure when it cannot.
+void change_directory(const std::string& directory);
+
+// True when the process may create a file in the existing directory
+// `directory` as far as the system tells in advance (POSIX: write and search
+// permission). Windows grants that through access lists that only an attempt
+// settles, so there it is true for every directory.
+bool may_create_in(const std::string& directory);
+
 // The names in `directory` ("" is the working directory), "." and ".." left
 // out, in the order the system lists them; nothing when it cannot be read.
 std::optional<std::vector<std::string>> list_directory(const std::string& directory);

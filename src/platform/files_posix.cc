@@ -281,6 +281,14 @@ std::string current_directory() {
   return buffer.c_str();
 }
 
+void change_directory(const std::string& directory) {
+  if (::chdir(directory.c_str()) != 0) fail(directory + ": cannot enter the directory");
+}
+
+bool may_create_in(const std::string& directory) {
+  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return std::nullopt;

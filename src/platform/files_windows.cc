@@ -212,6 +212,13 @@ std::string current_directory() {
   return bytes;
 }
 
+void change_directory(const std::string& directory) {
+  if (!::SetCurrentDirectoryW(wide(directory).c_str()))
+    fail(directory + ": cannot enter the directory");
+}
+
+bool may_create_in(const std::string&) { return true; }
+
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,

@@ -1,8 +1,5 @@
 #include "board_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 
@@ -18,6 +15,7 @@
 #include "input/config.h"
 #include "input/door_info.h"
 #include "input/text_reader.h"
+#include "platform/files.h"
 #include "platform/file_lookup.h"
 #include "run/door_failure.h"
 #include "summary/caller_summary.h"
@@ -67,19 +65,20 @@ std::string join(const std::string& directory, const std::string& name) {
 std::string display_target(const ByteText& name) {
   const PosixTarget target = resolve_output_name(name);
   const std::string path = join(target.Directory, target.FileName);
-  if (::access(target.Directory.c_str(), W_OK | X_OK) != 0)
+  if (!may_create_in(target.Directory))
     throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
                       target.FileName + " in it");
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  const EntryType type = entry_type(target.Directory, target.FileName);
+  if (type == EntryType::kMissing) {
     // The door follows a link to the file it leads to, and one that leads
     // nowhere is no place for a new file.
-    if (::lstat(path.c_str(), &st) == 0)
+    const std::optional<std::vector<std::string>> names = list_directory(target.Directory);
+    if (names && std::find(names->begin(), names->end(), target.FileName) != names->end())
       throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
                         "the display file through it");
     return path + " (a new file)";
   }
-  if (S_ISDIR(st.st_mode))
+  if (type == EntryType::kDirectory)
     throw DoorFailure(path + " is a directory; the door cannot put the display file there");
   return path + " (replacing the file there)";
 }

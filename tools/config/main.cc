@@ -1,11 +1,7 @@
 // vantrell-config: writes, shows and checks the door's configuration.
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +11,8 @@
 #include "config_reader.h"
 #include "config_writer.h"
 #include "input/text_reader.h"
+#include "platform/console_device.h"
+#include "platform/files.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
 #include "text_encoding.h"
@@ -211,9 +209,11 @@ int check(const std::vector<std::string>& args) {
   }
   if (directories.size() > 1) throw UsageError("check takes at most one directory");
   const std::string directory = directories.empty() ? "." : directories[0];
-  if (::chdir(directory.c_str()) != 0) {
+  try {
+    change_directory(directory);
+  } catch (const DoorFailure& failure) {
     // Not a usage error: the command was right, the directory is not there.
-    print_message(kProgram, directory + ": cannot enter the directory: " + std::strerror(errno));
+    print_message(kProgram, failure.what());
     return kCannotCheck;
   }
   const CheckReport report = check_board();
@@ -236,6 +236,7 @@ int check(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepare_standard_streams();
   const std::vector<std::string> all(argv + 1, argv + argc);
   try {
     if (all.empty()) throw UsageError("a command is needed");
