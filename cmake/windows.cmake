@@ -12,6 +12,7 @@ if(BUILD_TESTING)
   add_executable(vantrell_windows_tests
     tests/test_support_windows.cc
     src/platform/files_windows_test.cc
+    src/display/output_name_windows_test.cc
     src/input/door_info_test.cc
     src/input/config_test.cc
     src/summary/numeric_value_test.cc

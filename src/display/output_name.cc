@@ -5,6 +5,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/files.h"
+#include "platform/system_names.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -85,15 +86,18 @@ std::string fit_component(const ByteText& name, const std::string& component) {
 std::size_t dos_path_length(bool absolute, std::size_t name_length,
                             const std::string& current_directory) {
   if (absolute) return 2 + name_length;  // "C:" and the name with its leading "\"
-  std::string_view directory = current_directory;
-  while (!directory.empty() && directory.front() == '/') directory.remove_prefix(1);
-  while (!directory.empty() && directory.back() == '/') directory.remove_suffix(1);
-  const std::size_t prefix = directory.empty() ? 3 : 3 + directory.size() + 1;
-  return prefix + name_length;
+  const std::string directory = dos_form_of(current_directory);
+  return directory.size() + (directory.back() == '\\' ? 0 : 1) + name_length;
 }
 
+bool has_drive_letter(const ByteText& name) {
+  return name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
+}
+
+// A directory that ends in "/" (a drive's root, "C:/") gets no second one.
 std::string join(const std::string& directory, const std::string& entry) {
-  return directory == "/" ? "/" + entry : directory + "/" + entry;
+  return !directory.empty() && directory.back() == '/' ? directory + entry
+                                                       : directory + "/" + entry;
 }
 
 }  // namespace
@@ -123,6 +127,8 @@ DosName apply_name_rules(const ByteText& name, const std::string& current_direct
       dos_form += ".\\";
     } else {
       const std::string fitted = fit_component(name, component);
+      if (is_device_name(fitted))
+        refuse(name, "\"" + fitted + "\" is the name of a device on this system");
       result.Components.push_back(fitted);
       dos_form += fitted;
       if (!last) dos_form += '\\';
@@ -131,16 +137,22 @@ DosName apply_name_rules(const ByteText& name, const std::string& current_direct
     rest.remove_prefix(end + 1);
   }
 
-  const std::size_t length = dos_path_length(result.Absolute, dos_form.size(), current_directory);
+  // On a system with real drives, "C:NAME" counts from drive C's own current
+  // directory.
+  const std::string drive_directory =
+      has_drive_letter(name) && !result.Absolute ? drive_start(name[0], false) : "";
+  const std::size_t length =
+      dos_path_length(result.Absolute, dos_form.size(),
+                      drive_directory.empty() ? current_directory : drive_directory);
   if (length > kMaxDosPathChars)
     refuse(name, "its full DOS path has " + std::to_string(length) +
                      " characters, more than 129");
   return result;
 }
 
-PosixTarget map_to_posix(const DosName& name) {
+PosixTarget map_to_posix(const DosName& name, const std::string& root) {
   if (name.Components.empty()) throw DoorFailure("display file name without a file component");
-  std::string directory = name.Absolute ? "/" : ".";
+  std::string directory = !root.empty() ? root : name.Absolute ? "/" : ".";
   for (std::size_t i = 0; i + 1 < name.Components.size(); ++i) {
     const std::optional<std::string> found =
         find_entry_ignoring_case(directory, name.Components[i], EntryKind::kDirectory);
@@ -156,5 +168,7 @@ PosixTarget map_to_posix(const DosName& name) {
 }
 
 PosixTarget resolve_output_name(const ByteText& name) {
-  return map_to_posix(apply_name_rules(name, current_directory()));
+  const std::string root =
+      has_drive_letter(name) ? drive_start(name[0], name.size() > 2 && is_separator(name[2])) : "";
+  return map_to_posix(apply_name_rules(name, current_directory()), root);
 }

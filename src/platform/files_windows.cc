@@ -7,30 +7,10 @@
 #include <thread>
 #include <utility>
 
-#include "run/cp437.h"
+#include "platform/windows_names.h"
 #include "run/door_failure.h"
 
 namespace {
-
-// Names are code page 437 bytes; the system takes UTF-16.
-std::wstring wide(const std::string& bytes) {
-  const std::u16string units = cp437_to_utf16(bytes);
-  return std::wstring(units.begin(), units.end());
-}
-
-// A name the system gives back, as code page 437 bytes. A character code page
-// 437 has no form for cannot be in any name the door is given, so it becomes
-// nothing that could match one.
-std::optional<std::string> narrow(std::wstring_view units) {
-  std::string bytes;
-  bytes.reserve(units.size());
-  for (wchar_t unit : units) {
-    const std::optional<unsigned char> byte = unicode_to_cp437(static_cast<char32_t>(unit));
-    if (!byte) return std::nullopt;
-    bytes += static_cast<char>(*byte);
-  }
-  return bytes;
-}
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -202,14 +182,9 @@ std::string current_directory() {
     buffer.resize(length + 1);
   if (length == 0) fail("cannot read the current directory");
   buffer.resize(length);
-  // Only its length and the names the door looks up in it matter; a character
-  // outside code page 437 cannot be in those names, so it is shown as "?".
-  std::string bytes;
-  for (wchar_t unit : buffer) {
-    const std::optional<unsigned char> byte = unicode_to_cp437(static_cast<char32_t>(unit));
-    bytes += byte ? static_cast<char>(*byte) : '?';
-  }
-  return bytes;
+  // Only its length matters to the door: relative names are looked up from
+  // ".", so a character outside code page 437 may be shown as "?".
+  return narrow_shown(buffer);
 }
 
 void change_directory(const std::string& directory) {

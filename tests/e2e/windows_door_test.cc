@@ -82,6 +82,35 @@ TEST(WindowsDoorRun, InputsAreReadAsBytes) {
   expect_display_files(board, typical_caller());
 }
 
+void set_door_line(const TempDir& board, int number, const std::string& text) {
+  std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
+  lines.at(number - 1) = text;
+  write_file(board / "SFDOORS.DAT", join_lines(lines));
+}
+
+// A device name is refused even where a directory of that name exists (made
+// here through the "\\?\" form, which Windows takes literally): the colour
+// file is written, the plain file is the failure, and nothing goes into AUX.
+TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::path display = std::filesystem::absolute(board / "display");
+  const std::filesystem::path aux = "\\\\?\\" + display.make_preferred().string() + "\\AUX";
+  std::error_code made;
+  std::filesystem::create_directory(aux, made);
+  set_door_line(board, 9, "DISPLAY\\AUX\\");
+  const ProgramRun run = run_door(board.path());
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ(visible(banner() + colour_progress_line() + kPlainTitle + failure_report()),
+            visible(run.Out));
+  EXPECT_EQ(visible(file_bytes(expected_colour_lines(typical_caller()))),
+            visible(read_file(board / "display/20SEC.CLR").value_or("<missing>")));
+  EXPECT_FALSE(made) << made.message();
+  EXPECT_EQ(std::vector<std::string>{}, entries(aux.string()));
+  // Only the literal form can remove it again.
+  std::filesystem::remove(aux, made);
+}
+
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   TempDir board(false);
   install_example(board);

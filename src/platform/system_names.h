@@ -1,0 +1,32 @@
+#ifndef VANTRELL_PLATFORM_SYSTEM_NAMES_H_
+#define VANTRELL_PLATFORM_SYSTEM_NAMES_H_
+
+// What this system makes of the parts of a host's DOS name that the
+// eight-plus-three rules leave to it: drive letters, device names and the
+// current directory as the 129-character limit counts it. A POSIX system has
+// one tree and no device names; Windows has real drives and reserved names.
+
+#include <string>
+#include <string_view>
+
+// True when `component` (a directory or file name, in any letter case) names
+// a device in every directory of this system, alone or with an extension: on
+// Windows CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 ("aux", "Con.txt",
+// "LPT1.X"). Never on a POSIX system.
+bool is_device_name(std::string_view component);
+
+// Where a DOS name that starts with the drive letter `letter` (A-Z in either
+// case) and a colon starts: on Windows, when `absolute` (a separator follows
+// the colon), the drive's root ("C:/"), else the drive's current directory
+// ("C:\BBS\DOORS"); on a POSIX system "", as the letter is dropped there and
+// the name starts where one without it would.
+std::string drive_start(char letter, bool absolute);
+
+// The DOS form of `directory` (an absolute path of this system, as
+// current_directory gives it), which the 129-character limit counts before a
+// relative name: on a POSIX system "C:\" and the directory's components with
+// "\" between them ("/home/bbs" is "C:\home\bbs", "/" is "C:\"); on Windows
+// the path as it is ("C:\BBS\DOORS").
+std::string dos_form_of(const std::string& directory);
+
+#endif

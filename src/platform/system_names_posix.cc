@@ -1,0 +1,14 @@
+#include "platform/system_names.h"
+
+bool is_device_name(std::string_view) { return false; }
+
+std::string drive_start(char, bool) { return ""; }
+
+std::string dos_form_of(const std::string& directory) {
+  std::string_view rest = directory;
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  std::string form = "C:\\";
+  for (char c : rest) form += c == '/' ? '\\' : c;
+  return form;
+}

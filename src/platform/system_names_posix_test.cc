@@ -1,0 +1,29 @@
+// On a POSIX system the eight-plus-three names keep the door's own rules:
+// one tree, no device names.
+
+#include "platform/system_names.h"
+
+#include <gtest/gtest.h>
+
+#include "display/output_name.h"
+
+namespace {
+
+TEST(PosixNames, OneTreeAndNoDevices) {
+  EXPECT_EQ("", drive_start('C', true));
+  EXPECT_EQ("", drive_start('d', false));
+  for (const char* name : {"AUX", "con.txt", "DISPLAY\\AUX\\SEC.BBS", "LPT1", "NUL.BBS"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(is_device_name(name));
+    EXPECT_NO_THROW(apply_name_rules(name, "/srv/bbs"));
+  }
+}
+
+TEST(PosixNames, TheCurrentDirectoryInDosForm) {
+  EXPECT_EQ("C:\\", dos_form_of("/"));
+  EXPECT_EQ("C:\\", dos_form_of(""));
+  EXPECT_EQ("C:\\home\\bbs", dos_form_of("/home/bbs"));
+  EXPECT_EQ("C:\\home\\bbs", dos_form_of("/home/bbs/"));
+}
+
+}  // namespace

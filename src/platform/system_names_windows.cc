@@ -1,0 +1,41 @@
+#include "platform/system_names.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform/windows_names.h"
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// Windows opens the device for such a name in any directory, whatever follows
+// its first dot, so a display file could never be written under it.
+bool is_device_name(std::string_view component) {
+  std::string base;
+  for (char c : component.substr(0, component.find('.'))) base += upper(c);
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+std::string drive_start(char letter, bool absolute) {
+  const char drive = upper(letter);
+  if (absolute) return std::string(1, drive) + ":/";
+  // "C:" alone is the current directory of drive C, which the system keeps
+  // for each drive.
+  const wchar_t relative[] = {static_cast<wchar_t>(drive), L':', L'\0'};
+  std::wstring buffer(MAX_PATH, L'\0');
+  DWORD length;
+  while ((length = ::GetFullPathNameW(relative, static_cast<DWORD>(buffer.size()), buffer.data(),
+                                      nullptr)) >= buffer.size())
+    buffer.resize(length + 1);
+  if (length == 0) return std::string(1, drive) + ":/";
+  buffer.resize(length);
+  return narrow_shown(buffer);
+}
+
+std::string dos_form_of(const std::string& directory) { return directory; }
