@@ -18,7 +18,12 @@ int door_lines_needed(LineRule rule) {
 
 TextSource open_door_file(const std::string& door_file, LineRule rule) {
   if (door_file.empty()) return open_text(kDoorFileName, rule);
-  if (is_directory(door_file)) return open_text_in(door_file, kDoorFileName, rule);
+  if (is_directory(door_file)) {
+    // "/srv/node1/" as a host writes it: the name found in it gets no second "/".
+    std::string directory = door_file;
+    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    return open_text_in(directory, kDoorFileName, rule);
+  }
   return open_text_at(door_file, rule);
 }
 
