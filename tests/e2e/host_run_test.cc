@@ -239,7 +239,7 @@ TEST(HostRun, IcyBoard) {
 
 // A host that writes the 34-line CR LF file needs no option: the example
 // board, run with none, as before.
-TEST(HostRun, SpecifiedDoorFileNeedsNoOption) {
+TEST(HostRun, ThirtyFourLineDoorFileNeedsNoOption) {
   TempDir board(false);
   install_example(board);
   const auto before = snapshot(board.path());
