@@ -378,4 +378,18 @@ TEST(ApplyNameRules, MappedDriveCountsItsDosFormOnly) {
   }
 }
 
+// Without --native the same names are DOS names, as before the options: the
+// eight-plus-three rules turn "synchronet" into "SYNCHRON.ET".
+TEST(ResolveOutputName, DefaultMappingKeepsEveryNameADosName) {
+  TempDir tmp;
+  make_board_tree(tmp);
+  EXPECT_THROW(resolve_output_name("opt/synchronet/node1/SEC.BBS"), DoorFailure);
+  EXPECT_THROW(resolve_output_name("opt/synchronet/node1/SEC.BBS", NameMapping{}), DoorFailure);
+  std::filesystem::create_directories(tmp / "opt/synchron.et/node1");
+  expect_target(resolve_output_name("opt/synchronet/node1/sec.bbs"), "./opt/synchron.et/node1",
+                "SEC.BBS");
+  expect_target(resolve_output_name("Text/SEC.BBS"), "./text", "SEC.BBS");
+  expect_target(resolve_output_name("data/20SEC.CLR"), "./data", "20sec.clr");
+}
+
 }  // namespace
