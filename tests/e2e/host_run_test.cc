@@ -247,6 +247,15 @@ TEST(HostRun, ThirtyFourLineDoorFileNeedsNoOption) {
                   typical_caller(), "display/20SEC.CLR", "display/SEC.BBS");
 }
 
+// The 34-line file read with --native, names in DOS form: the same two files.
+TEST(HostRun, NativeOnTheExampleBoardWritesTheSameFiles) {
+  TempDir board(false);
+  install_example(board);
+  const auto before = snapshot(board.path());
+  expect_host_run(run_program(VANTRELL_BINARY, {"--native", "--door-file", "."}, board.path()),
+                  board.path(), before, typical_caller(), "display/20SEC.CLR", "display/SEC.BBS");
+}
+
 TEST(DoorCommandLine, UsageErrorsWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;

@@ -200,23 +200,28 @@ CheckReport check_board(const RunOptions& options) {
                           std::to_string(summary.DownloadCount) + ")");
 
   const NameMapping names{options.Names, options.Drives};
+  const bool native = options.Names == NameRule::kNative;
+  const std::string colour_suffix = native ? "\"SEC.CLR\"" : "\"sec.clr\"";
+  const std::string plain_suffix = native ? "\"SEC.BBS\"" : "\"sec.bbs\"";
   const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, "
-                       "\"sec.clr\") goes to " + display_target(colour_name, names));
+    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, " +
+                       colour_suffix + ") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
     return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
                 quoted_for_reading(summary.ColourPathPrefix) + ", SFDOORS.DAT line 11 " +
-                quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
+                quoted_for_reading(summary.SecurityLevel) + ", " + colour_suffix + "): " +
+                cause_of(failure));
   }
   const ByteText plain_name = plain_file_name(summary, options.Names);
   try {
-    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, \"sec.bbs\") goes to " +
-                          display_target(plain_name, names));
+    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, " + plain_suffix +
+                          ") goes to " + display_target(plain_name, names));
   } catch (const DoorFailure& failure) {
     return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
-                quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
+                quoted_for_reading(summary.PlainPathPrefix) + ", " + plain_suffix + "): " +
+                cause_of(failure));
   }
   report.DoorSucceeds = true;
   return report;
