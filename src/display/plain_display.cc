@@ -12,8 +12,8 @@ ByteText row(int art_row, const char* label) {
 
 }  // namespace
 
-ByteText plain_file_name(const CallerSummary& summary) {
-  return summary.PlainPathPrefix + "sec.bbs";
+ByteText plain_file_name(const CallerSummary& summary, NameRule rule) {
+  return summary.PlainPathPrefix + (rule == NameRule::kNative ? "SEC.BBS" : "sec.bbs");
 }
 
 std::vector<DisplayLine> plain_display_lines(const CallerSummary& s) {
@@ -48,10 +48,11 @@ std::vector<DisplayLine> plain_display_lines(const CallerSummary& s) {
   };
 }
 
-void write_plain_display(const CallerSummary& summary, Console& console) {
-  const ByteText name = plain_file_name(summary);
+void write_plain_display(const CallerSummary& summary, Console& console,
+                         const NameMapping& names) {
+  const ByteText name = plain_file_name(summary, names.Names);
   write_text(console, "Building Non-Color Display");
-  DisplayFile file = open_display(name);
+  DisplayFile file = open_display(name, names);
   for (const DisplayLine& line : plain_display_lines(summary)) {
     write_display_line(file, line.Text);
     for (int i = 0; i < line.Marks; ++i) write_progress_mark(console);

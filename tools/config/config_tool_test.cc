@@ -387,9 +387,9 @@ TEST(ConfigTool, MessagesNameTheCause) {
       {"show: an empty configuration", "empty.cfg", "", {"show", "empty.cfg"}, 1,
        "vantrell-config: empty.cfg is empty; the door reads three header lines"},
       {"check: an LF-only door file", "SFDOORS.DAT", lf_door, {"check"}, 1,
-       "cause:         SFDOORS.DAT ends its lines with a line feed alone, as programs on this system "
-       "write text, so the door reads it as 1 line; it needs 34 lines ended by CR LF. A host that "
-       "runs natively here writes such a door file: run the door with --native\n"},
+       "cause:         SFDOORS.DAT: its lines end in LF alone, as a host running on this system "
+       "writes them; without --native a LF is no line end, so the file ends after line 1; run the "
+       "door with --native, which reads such a file (lines 1 to 13)\n"},
       {"check: an LF-only configuration", "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n", {"check"}, 1,
        "cause:         vantrell.cfg ends its lines with a line feed alone, as programs on this system "
        "write text, so the door reads it as 1 line; it needs 3 lines ended by CR LF. Write it with "
