@@ -15,6 +15,8 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
   summary.DailyTimeLimit = level.DailyTimeLimit;
   summary.EnforcedUploads = level.EnforcedUploads;
   summary.EnforcedDownloads = level.EnforcedDownloads;
+  summary.KilobytesUploaded = door_line(door, kKilobytesUploadedLine);
+  summary.KilobytesDownloaded = door_line(door, kKilobytesDownloadedLine);
   summary.UploadCount = numeric_value(door_line(door, kUploadCountLine));
   summary.DownloadCount = numeric_value(door_line(door, kDownloadCountLine));
   if (summary.DownloadCount >= 1 && summary.UploadCount >= 1) {
