@@ -1,6 +1,7 @@
 // vantrell-preview: shows a display file as a caller would see it.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr int kMinimumRows = 25;
 constexpr int kColumns = 80;
 
 const char kUsage[] =
-    "Usage: vantrell-preview FILE... [--values FILE] [--html OUT.html]\n"
+    "Usage: vantrell-preview FILE... [--values FILE] [--codes NAME] [--html OUT.html]\n"
     "       vantrell-preview --help | --version\n";
 
 const char kHelp[] =
@@ -28,6 +29,9 @@ const char kHelp[] =
     "\n"
     "  --values FILE  take the values of the display codes from FILE\n"
     "                 (\"home town: HARBOR FALLS\", see vantrell-preview(1))\n"
+    "  --codes NAME   the files carry the codes the door writes with --codes NAME:\n"
+    "                 classic (the default: the one-byte codes), synchronet or\n"
+    "                 pcboard (their @-codes, filled in with the same values)\n"
     "  --html OUT     write a standalone page of each 80-column screen instead,\n"
     "                 in the 16 colours of the PC palette\n";
 
@@ -48,8 +52,20 @@ int preview(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::string values_file;
   std::string html_file;
+  std::optional<DisplayCodes> codes;
+  auto take_codes = [&codes](const std::string& name) {
+    if (codes) throw UsageError("--codes is given twice");
+    codes = display_codes_named(name);
+    if (!codes)
+      throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--values" || args[i] == "--html") {
+    if (args[i].rfind("--codes=", 0) == 0) {
+      take_codes(args[i].substr(8));
+    } else if (args[i] == "--codes") {
+      if (i + 1 == args.size()) throw UsageError("--codes needs a name");
+      take_codes(args[++i]);
+    } else if (args[i] == "--values" || args[i] == "--html") {
       if (i + 1 == args.size()) throw UsageError(args[i] + " needs a file name");
       (args[i] == "--values" ? values_file : html_file) = args[i + 1];
       ++i;
@@ -67,7 +83,8 @@ int preview(const std::vector<std::string>& args) {
 
   std::vector<CaptionedScreen> screens;
   for (const std::string& file : files) {
-    const std::string utf8 = expand_for_screen(read_whole_file(file), values);
+    const std::string utf8 =
+        expand_codes_for_screen(read_whole_file(file), codes.value_or(DisplayCodes::kClassic), values);
     if (html_file.empty()) {
       print_to(stdout, utf8);
     } else {
