@@ -64,9 +64,34 @@ std::string display_target(const ByteText& name) {
   return path + " (replacing the file there)";
 }
 
+// The codes `codes` writes, in the order they stand in the plain file.
+std::string codes_text(DisplayCodes codes, const CallerSummary& summary) {
+  const bool classic = codes == DisplayCodes::kClassic;
+  std::string list;
+  for (CodePlace place : kCodePlaces) {
+    const ByteText code = host_code(codes, place);
+    if (code.empty()) continue;
+    if (!list.empty()) list += classic ? ", " : " ";
+    if (!classic) {
+      list += code;
+      continue;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const unsigned char byte = static_cast<unsigned char>(code[i]);
+      list += std::string(i == 0 ? "0x" : " 0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+    }
+  }
+  const std::string text = std::string(display_codes_name(codes)) + " (" + list + ")";
+  if (codes != DisplayCodes::kPcboard) return text;
+  return text + "; nothing for the first call; kilobytes uploaded and downloaded: SFDOORS.DAT "
+                "line 29 " + quoted_for_reading(summary.KilobytesUploaded) + " and line 30 " +
+         quoted_for_reading(summary.KilobytesDownloaded) + " as read";
+}
+
 }  // namespace
 
-CheckReport check_board() {
+CheckReport check_board(std::optional<DisplayCodes> codes) {
   CheckReport report;
   auto add = [&report](const std::string& label, const std::string& text) {
     std::string padded = label + ":";
@@ -152,6 +177,7 @@ CheckReport check_board() {
     return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
                 quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
   }
+  if (codes) add("display codes", codes_text(*codes, summary));
   report.DoorSucceeds = true;
   return report;
 }

@@ -228,6 +228,51 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
 }
 
+// check --codes names the codes the files would carry, just before the
+// verdict; without --codes it says nothing of them.
+TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string line;  // "" for no line about display codes
+  };
+  const Case cases[] = {
+      {{"check"}, 0, ""},
+      {{"check", "--codes", "classic"}, 0,
+       "display codes: classic (0x10 0x05 0x02 0x03, 0x19, 0x11, 0x06, 0x0F, 0x13, 0x0A, 0x17, "
+       "0x0B, 0x18, 0x10)"},
+      {{"check", "--codes=synchronet", "."}, 0,
+       "display codes: synchronet (@CLS@ @SEC@ @MINLEFT@ @FROM@ @FIRSTDATEON@ @LASTDATEON@ @UPS@ "
+       "@UPK@ @DOWNS@ @DOWNK@ @PAUSE@)"},
+      {{"check", ".", "--codes", "pcboard"}, 0,
+       "display codes: pcboard (@CLS@ @SECURITY@ @MINLEFT@ @CITY@ @LASTDATEON@ @UPFILES@ "
+       "@DLFILES@ @PAUSE@); nothing for the first call; kilobytes uploaded and downloaded: "
+       "SFDOORS.DAT line 29 \"37\" and line 30 \"9\" as read"},
+      {{"check", "--codes", "PCBoard"}, 2, ""},
+      {{"check", "--codes"}, 2, ""},
+      {{"check", "--codes", "classic", "--codes", "classic"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    for (const std::string& arg : c.args) why += arg + " ";
+    SCOPED_TRACE(why);
+    TempDir board(false);
+    install_example(board);
+    const ProgramRun check = run_config(board.path(), c.args);
+    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
+    if (c.status == 2) {
+      EXPECT_EQ("", check.Out);
+      EXPECT_NE(std::string::npos, check.Err.find("Usage:")) << check.Err;
+      continue;
+    }
+    if (c.line.empty()) {
+      EXPECT_EQ(std::string::npos, check.Out.find("display codes")) << check.Out;
+    } else {
+      EXPECT_NE(std::string::npos, check.Out.find("\n" + c.line + "\nverdict: ")) << check.Out;
+    }
+  }
+}
+
 TEST(ConfigTool, HelpVersionAndUsage) {
   struct Case {
     std::vector<std::string> args;

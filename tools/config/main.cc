@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr int kUsageError = 2;
 const char kUsage[] =
     "Usage: vantrell-config build BOARD.txt [-o vantrell.cfg]\n"
     "       vantrell-config show [vantrell.cfg]\n"
-    "       vantrell-config check [DIRECTORY]\n"
+    "       vantrell-config check [DIRECTORY] [--codes NAME]\n"
     "       vantrell-config --help | --version\n";
 
 const char kHelp[] =
@@ -36,7 +37,9 @@ const char kHelp[] =
     "                             vantrell.cfg the door would read here)\n"
     "  check [DIRECTORY]          say what the door would do in DIRECTORY (default: the\n"
     "                             current one), writing nothing; exit 0 when it would\n"
-    "                             write both display files, 1 when it would fail\n"
+    "                             write both display files, 1 when it would fail;\n"
+    "                             with --codes NAME (classic, synchronet, pcboard: the\n"
+    "                             door's --codes), also which display codes it writes\n"
     "\n"
     "See vantrell-config(1) for the text form.\n";
 
@@ -95,11 +98,26 @@ int show(const std::vector<std::string>& args) {
 }
 
 int check(const std::vector<std::string>& args) {
-  if (args.size() > 1) throw UsageError("check takes at most one directory");
-  const std::string directory = args.empty() ? "." : args[0];
+  std::vector<std::string> directories;
+  std::optional<DisplayCodes> codes;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool joined = args[i].rfind("--codes=", 0) == 0;
+    if (!joined && args[i] != "--codes") {
+      directories.push_back(args[i]);
+      continue;
+    }
+    if (codes) throw UsageError("--codes is given twice");
+    if (!joined && i + 1 == args.size()) throw UsageError("--codes needs a name");
+    const std::string name = joined ? args[i].substr(8) : args[++i];
+    codes = display_codes_named(name);
+    if (!codes)
+      throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
+  }
+  if (directories.size() > 1) throw UsageError("check takes at most one directory");
+  const std::string directory = directories.empty() ? "." : directories[0];
   if (::chdir(directory.c_str()) != 0)
     throw UsageError(directory + ": not a directory that can be entered");
-  const CheckReport report = check_board();
+  const CheckReport report = check_board(codes);
   std::string text;
   for (const std::string& line : report.Lines) text += line + "\n";
   if (report.DoorSucceeds) {
