@@ -2,49 +2,20 @@
 #define VANTRELL_TESTS_CODE_SET_RUNS_H_
 
 // Door runs under a display code set (--codes), for tests built with
-// VANTRELL_BINARY and linked with the door's stages.
+// VANTRELL_BINARY.
 
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "display/colour_display.h"
 #include "display/display_codes.h"
-#include "display/plain_display.h"
-#include "input/config.h"
-#include "input/door_info.h"
-#include "run/console.h"
-#include "run/run.h"
-#include "summary/caller_summary.h"
 #include "test_support.h"
 
-// True once the door reads --codes from its command line: run_with_codes then
-// runs the door itself, and the tests of the door's --codes command lines run.
-// Until then run_with_codes calls the door's stages as run() does, with the
-// code set handed to both writers.
-inline constexpr bool kDoorTakesCodes = false;
-
-// The door on the board in `directory` with "--codes NAME", or, while
-// kDoorTakesCodes is false, its stages in a forked process working there: the
-// door file, the configuration, the summary, the banner, both writers under
-// `codes`; status 0, or 1 after any failure (without the failure report).
-inline ProgramRun run_with_codes(const std::string& directory, DisplayCodes codes) {
-  if (kDoorTakesCodes)
-    return run_program(VANTRELL_BINARY, {"--codes", display_codes_name(codes)}, directory);
-  return run_forked(directory, [codes] {
-    Console console;
-    try {
-      const DoorInfo door = read_door_info();
-      const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
-      const CallerSummary summary = build_summary(door, config.Config, config.Level);
-      show_banner(console);
-      write_colour_display(summary, console, codes);
-      write_plain_display(summary, console, codes);
-      return 0;
-    } catch (const std::exception&) {
-      return 1;
-    }
-  });
+// The door on the board in `directory` with "--codes NAME" after `arguments`.
+inline ProgramRun run_with_codes(const std::string& directory, DisplayCodes codes,
+                                 std::vector<std::string> arguments = {}) {
+  arguments.push_back("--codes");
+  arguments.push_back(display_codes_name(codes));
+  return run_program(VANTRELL_BINARY, arguments, directory);
 }
 
 // The offsets of the control bytes in a display file that a host showing it

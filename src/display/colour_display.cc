@@ -1,6 +1,7 @@
 #include "display/colour_display.h"
 
 #include "display/display_file.h"
+#include "platform/file_lookup.h"
 #include "run/cp437.h"
 #include "run/door_failure.h"
 
@@ -29,7 +30,9 @@ ByteText art(int row) {
 
 }  // namespace
 
-ByteText colour_file_name(const CallerSummary& summary) {
+ByteText colour_file_name(const CallerSummary& summary, NameRule rule) {
+  if (rule == NameRule::kNative)
+    return summary.ColourPathPrefix + ascii_upper(summary.SecurityLevel + "SEC.CLR");
   return summary.ColourPathPrefix + summary.SecurityLevel + "sec.clr";
 }
 
@@ -85,9 +88,10 @@ void check_colour_level(const ByteText& level) {
                       "\" holds a directory separator; it cannot name a colour file");
 }
 
-void write_colour_display(const CallerSummary& summary, Console& console, DisplayCodes codes) {
+void write_colour_display(const CallerSummary& summary, Console& console,
+                          const NameMapping& names, DisplayCodes codes) {
   check_colour_level(summary.SecurityLevel);
-  DisplayFile file = open_display(colour_file_name(summary));
+  DisplayFile file = open_display(colour_file_name(summary, names.Names), names);
   set_colour(console, kLightGreen, kBlack);
   write_text(console, "Building Color Display");
   for (const DisplayLine& line : colour_display_lines(summary, codes)) {

@@ -39,8 +39,8 @@ DisplayFile::DisplayFile(DisplayFile&& other) noexcept
 
 DisplayFile::~DisplayFile() { discard(*this); }
 
-DisplayFile open_display(const ByteText& name) {
-  const PosixTarget target = resolve_output_name(name);
+DisplayFile open_display(const ByteText& name, const NameMapping& mapping) {
+  const PosixTarget target = resolve_output_name(name, mapping);
   DisplayFile file;
   file.TargetPath = join(target.Directory, target.FileName);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/output_name.h"
 #include "input/records.h"
 
 // A display file being written. It is written under a temporary name in the
@@ -22,12 +23,12 @@ struct DisplayFile {
   std::string TemporaryPath;  // empty once renamed or removed
 };
 
-// Maps the host's name for the file to this system (eight-plus-three rules,
-// directories found without regard to case) and creates the temporary file.
+// Maps the host's name for the file to this system as `mapping` says
+// (resolve_output_name) and creates the temporary file.
 // A replaced file's permission bits are kept; a new one gets 0666 less the
 // umask. Throws DoorFailure when the name is refused, a directory is missing
 // or the file cannot be created.
-DisplayFile open_display(const ByteText& name);
+DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
 // Writes `text` and CR LF, every byte handed to the file system before it
 // returns. Throws DoorFailure when a write fails, removing the temporary file.

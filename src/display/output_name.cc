@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/file_lookup.h"
@@ -94,8 +96,10 @@ std::size_t dos_path_length(bool absolute, std::size_t name_length,
   return prefix + name_length;
 }
 
+// A --drive directory may end in "/" as given; the path gets no second one.
 std::string join(const std::string& directory, const std::string& entry) {
-  return directory == "/" ? "/" + entry : directory + "/" + entry;
+  return !directory.empty() && directory.back() == '/' ? directory + entry
+                                                       : directory + "/" + entry;
 }
 
 std::string current_directory() {
@@ -109,7 +113,8 @@ std::string current_directory() {
 
 }  // namespace
 
-DosName apply_name_rules(const ByteText& name, const std::string& current_directory) {
+DosName apply_name_rules(const ByteText& name, const std::string& current_directory,
+                         const DriveMap& drives) {
   check_characters(name);
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
@@ -142,16 +147,26 @@ DosName apply_name_rules(const ByteText& name, const std::string& current_direct
     rest.remove_prefix(end + 1);
   }
 
-  const std::size_t length = dos_path_length(result.Absolute, dos_form.size(), current_directory);
+  // A mapped drive has no current directory of its own here: its name counts
+  // from the drive's root, "C:\" and the name.
+  const std::size_t length =
+      !mapped_drive(name, drives).empty()
+          ? 2 + (result.Absolute ? 0 : 1) + dos_form.size()
+          : dos_path_length(result.Absolute, dos_form.size(), current_directory);
   if (length > kMaxDosPathChars)
     refuse(name, "its full DOS path has " + std::to_string(length) +
                      " characters, more than 129");
   return result;
 }
 
-PosixTarget map_to_posix(const DosName& name) {
+std::string mapped_drive(const ByteText& name, const DriveMap& drives) {
+  if (name.size() < 2 || !is_ascii_letter(name[0]) || name[1] != ':') return "";
+  return drives[ascii_upper(name.substr(0, 1))[0] - 'A'];
+}
+
+PosixTarget map_to_posix(const DosName& name, const std::string& root) {
   if (name.Components.empty()) throw DoorFailure("display file name without a file component");
-  std::string directory = name.Absolute ? "/" : ".";
+  std::string directory = !root.empty() ? root : name.Absolute ? "/" : ".";
   for (std::size_t i = 0; i + 1 < name.Components.size(); ++i) {
     const std::optional<std::string> found =
         find_entry_ignoring_case(directory, name.Components[i], EntryKind::kDirectory);
@@ -166,6 +181,53 @@ PosixTarget map_to_posix(const DosName& name) {
   return PosixTarget{directory, existing ? *existing : file};
 }
 
-PosixTarget resolve_output_name(const ByteText& name) {
-  return map_to_posix(apply_name_rules(name, current_directory()));
+bool is_native_name(const ByteText& name, NameRule rule) {
+  if (rule != NameRule::kNative) return false;
+  const bool has_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
+  return !has_drive && name.find('\\') == ByteText::npos;
+}
+
+PosixTarget map_native_name(const ByteText& name) {
+  if (name.find('\0') != ByteText::npos)
+    refuse(name, "a path of this system cannot hold a NUL byte");
+  std::vector<std::string> components;
+  std::string_view rest = name;
+  const bool absolute = !rest.empty() && rest.front() == '/';
+  for (;;) {
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    const std::size_t end = std::min(rest.find('/'), rest.size());
+    if (end == 0) break;
+    components.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  // A run of "/" at the end leaves no file name.
+  if (components.empty() || (!name.empty() && name.back() == '/'))
+    refuse(name, "it does not end in a file name");
+
+  std::string directory = absolute ? "/" : ".";
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    const std::string& component = components[i];
+    if (component == ".") continue;
+    if (component == ".." || is_directory(join(directory, component))) {
+      directory = join(directory, component);
+      continue;
+    }
+    const std::optional<std::string> found =
+        find_entry_ignoring_case(directory, component, EntryKind::kDirectory);
+    if (!found)
+      throw DoorFailure("display file directory \"" + component + "\" not found in \"" +
+                        directory + "\"");
+    directory = join(directory, *found);
+  }
+  const std::string& file = components.back();
+  if (entry_exists(join(directory, file))) return PosixTarget{directory, file};
+  const std::optional<std::string> existing =
+      find_entry_ignoring_case(directory, file, EntryKind::kAny);
+  return PosixTarget{directory, existing ? *existing : file};
+}
+
+PosixTarget resolve_output_name(const ByteText& name, const NameMapping& mapping) {
+  if (is_native_name(name, mapping.Names)) return map_native_name(name);
+  return map_to_posix(apply_name_rules(name, current_directory(), mapping.Drives),
+                      mapped_drive(name, mapping.Drives));
 }

@@ -12,8 +12,8 @@ ByteText row(int art_row, const char* label) {
 
 }  // namespace
 
-ByteText plain_file_name(const CallerSummary& summary) {
-  return summary.PlainPathPrefix + "sec.bbs";
+ByteText plain_file_name(const CallerSummary& summary, NameRule rule) {
+  return summary.PlainPathPrefix + (rule == NameRule::kNative ? "SEC.BBS" : "sec.bbs");
 }
 
 std::vector<DisplayLine> plain_display_lines(const CallerSummary& s, DisplayCodes codes) {
@@ -53,10 +53,11 @@ std::vector<DisplayLine> plain_display_lines(const CallerSummary& s, DisplayCode
   };
 }
 
-void write_plain_display(const CallerSummary& summary, Console& console, DisplayCodes codes) {
-  const ByteText name = plain_file_name(summary);
+void write_plain_display(const CallerSummary& summary, Console& console,
+                         const NameMapping& names, DisplayCodes codes) {
+  const ByteText name = plain_file_name(summary, names.Names);
   write_text(console, "Building Non-Color Display");
-  DisplayFile file = open_display(name);
+  DisplayFile file = open_display(name, names);
   for (const DisplayLine& line : plain_display_lines(summary, codes)) {
     write_display_line(file, line.Text);
     for (int i = 0; i < line.Marks; ++i) write_progress_mark(console);

@@ -17,9 +17,14 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
-static bool is_directory(const std::string& path) {
+bool is_directory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,

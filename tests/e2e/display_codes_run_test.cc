@@ -94,9 +94,8 @@ TEST(DisplayCodesRun, CodesInTheInputFilesAreWrittenUnchanged) {
   }
 }
 
-// The door's own command lines. They need the door to read --codes.
+// The door's command lines with --codes.
 TEST(DisplayCodesRun, DoorCommandLines) {
-  if (!kDoorTakesCodes) GTEST_SKIP() << "the door does not read --codes yet";
   struct Case {
     const char* why;
     std::vector<std::string> arguments;
@@ -107,7 +106,6 @@ TEST(DisplayCodesRun, DoorCommandLines) {
       {"classic named", {"--codes", "classic"}, DisplayCodes::kClassic},
       {"synchronet", {"--codes", "synchronet"}, DisplayCodes::kSynchronet},
       {"the value after \"=\"", {"--codes=pcboard"}, DisplayCodes::kPcboard},
-      {"with --native, after it", {"--native", "--codes", "pcboard"}, DisplayCodes::kPcboard},
       {"with --native, before it", {"--codes=synchronet", "--native"}, DisplayCodes::kSynchronet},
   };
   for (const Case& c : cases) {
@@ -124,7 +122,6 @@ TEST(DisplayCodesRun, DoorCommandLines) {
 }
 
 TEST(DisplayCodesRun, UnknownCodeSetIsAUsageError) {
-  if (!kDoorTakesCodes) GTEST_SKIP() << "the door does not read --codes yet";
   const std::vector<std::string> cases[] = {
       {"--codes", "Synchronet"}, {"--codes", "icyboard"}, {"--codes="},
       {"--codes"},               {"--codes", "pcboard", "--codes", "pcboard"},

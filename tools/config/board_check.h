@@ -1,11 +1,10 @@
 #ifndef VANTRELL_TOOLS_CONFIG_BOARD_CHECK_H_
 #define VANTRELL_TOOLS_CONFIG_BOARD_CHECK_H_
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "display/display_codes.h"
+#include "run/options.h"
 
 // What the door would do in the current directory.
 struct CheckReport {
@@ -15,12 +14,13 @@ struct CheckReport {
 };
 
 // Runs the door's own steps on the files in the current directory, in the
-// door's order, without writing anything: the door file, the configuration
-// and the caller's record, the summary, then for each display file the level
-// rule, the name rules and the directories. Stops at the first failure, as
-// the door does. A write that fails (a full disk) cannot be foreseen. With
-// `codes` (the door's --codes), a last line says which display codes the
-// files would carry where the host puts its values.
-CheckReport check_board(std::optional<DisplayCodes> codes = std::nullopt);
+// door's order and as the door run with `options` takes them, without writing
+// anything: the door file, the configuration and the caller's record, the
+// summary, then for each display file the level rule, the name rules and the
+// directories. Stops at the first failure, as the door does; where --native
+// would read a door file or a count that the default run cannot, the cause
+// says so. A write that fails (a full disk) cannot be foreseen. The last line
+// names the display codes (options.Codes) the files would carry.
+CheckReport check_board(const RunOptions& options = {});
 
 #endif

@@ -228,26 +228,27 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
 }
 
-// check --codes names the codes the files would carry, just before the
-// verdict; without --codes it says nothing of them.
+// check names the codes the files would carry, just before the verdict.
 TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
+  const std::string classic =
+      "display codes: classic (0x10 0x05 0x02 0x03, 0x19, 0x11, 0x06, 0x0F, 0x13, 0x0A, 0x17, "
+      "0x0B, 0x18, 0x10)";
+  const std::string pcboard =
+      "display codes: pcboard (@CLS@ @SECURITY@ @MINLEFT@ @CITY@ @LASTDATEON@ @UPFILES@ "
+      "@DLFILES@ @PAUSE@); nothing for the first call; kilobytes uploaded and downloaded: "
+      "SFDOORS.DAT line 29 \"37\" and line 30 \"9\" as read";
   struct Case {
     std::vector<std::string> args;
     int status;
-    std::string line;  // "" for no line about display codes
+    std::string line;
   };
   const Case cases[] = {
-      {{"check"}, 0, ""},
-      {{"check", "--codes", "classic"}, 0,
-       "display codes: classic (0x10 0x05 0x02 0x03, 0x19, 0x11, 0x06, 0x0F, 0x13, 0x0A, 0x17, "
-       "0x0B, 0x18, 0x10)"},
-      {{"check", "--codes=synchronet", "."}, 0,
+      {{"check"}, 0, classic},
+      {{"check", "--codes", "classic"}, 0, classic},
+      {{"check", ".", "--codes=synchronet"}, 0,
        "display codes: synchronet (@CLS@ @SEC@ @MINLEFT@ @FROM@ @FIRSTDATEON@ @LASTDATEON@ @UPS@ "
        "@UPK@ @DOWNS@ @DOWNK@ @PAUSE@)"},
-      {{"check", ".", "--codes", "pcboard"}, 0,
-       "display codes: pcboard (@CLS@ @SECURITY@ @MINLEFT@ @CITY@ @LASTDATEON@ @UPFILES@ "
-       "@DLFILES@ @PAUSE@); nothing for the first call; kilobytes uploaded and downloaded: "
-       "SFDOORS.DAT line 29 \"37\" and line 30 \"9\" as read"},
+      {{"check", ".", "--codes", "pcboard"}, 0, pcboard},
       {{"check", "--codes", "PCBoard"}, 2, ""},
       {{"check", "--codes"}, 2, ""},
       {{"check", "--codes", "classic", "--codes", "classic"}, 2, ""},
@@ -265,11 +266,7 @@ TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
       EXPECT_NE(std::string::npos, check.Err.find("Usage:")) << check.Err;
       continue;
     }
-    if (c.line.empty()) {
-      EXPECT_EQ(std::string::npos, check.Out.find("display codes")) << check.Out;
-    } else {
-      EXPECT_NE(std::string::npos, check.Out.find("\n" + c.line + "\nverdict: ")) << check.Out;
-    }
+    EXPECT_NE(std::string::npos, check.Out.find("\n" + c.line + "\nverdict: ")) << check.Out;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "input/text_reader.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
+#include "run/options.h"
 #include "tool_failure.h"
 #include "tool_io.h"
 
@@ -24,7 +24,7 @@ constexpr int kUsageError = 2;
 const char kUsage[] =
     "Usage: vantrell-config build BOARD.txt [-o vantrell.cfg]\n"
     "       vantrell-config show [vantrell.cfg]\n"
-    "       vantrell-config check [DIRECTORY] [--codes NAME]\n"
+    "       vantrell-config check [DIRECTORY] [DOOR OPTION]...\n"
     "       vantrell-config --help | --version\n";
 
 const char kHelp[] =
@@ -35,11 +35,13 @@ const char kHelp[] =
     "                             old file is replaced only once the new one is complete\n"
     "  show [FILE]                print the text form of a configuration (default: the\n"
     "                             vantrell.cfg the door would read here)\n"
-    "  check [DIRECTORY]          say what the door would do in DIRECTORY (default: the\n"
+    "  check [DIRECTORY] [DOOR OPTION]...\n"
+    "                             say what the door would do in DIRECTORY (default: the\n"
     "                             current one), writing nothing; exit 0 when it would\n"
-    "                             write both display files, 1 when it would fail;\n"
-    "                             with --codes NAME (classic, synchronet, pcboard: the\n"
-    "                             door's --codes), also which display codes it writes\n"
+    "                             write both display files, 1 when it would fail. The\n"
+    "                             door's options (--native, --door-file PATH, --drive\n"
+    "                             X=DIR, --codes NAME) are taken as the door run in\n"
+    "                             DIRECTORY takes them\n"
     "\n"
     "See vantrell-config(1) for the text form.\n";
 
@@ -98,26 +100,21 @@ int show(const std::vector<std::string>& args) {
 }
 
 int check(const std::vector<std::string>& args) {
-  std::vector<std::string> directories;
-  std::optional<DisplayCodes> codes;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool joined = args[i].rfind("--codes=", 0) == 0;
-    if (!joined && args[i] != "--codes") {
-      directories.push_back(args[i]);
-      continue;
-    }
-    if (codes) throw UsageError("--codes is given twice");
-    if (!joined && i + 1 == args.size()) throw UsageError("--codes needs a name");
-    const std::string name = joined ? args[i].substr(8) : args[++i];
-    codes = display_codes_named(name);
-    if (!codes)
-      throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
-  }
-  if (directories.size() > 1) throw UsageError("check takes at most one directory");
-  const std::string directory = directories.empty() ? "." : directories[0];
+  // The directory comes first; the door's own options follow and are read
+  // there, as the door run in that directory reads them.
+  const bool has_directory = !args.empty() && !args[0].empty() && args[0][0] != '-';
+  const std::string directory = has_directory ? args[0] : ".";
   if (::chdir(directory.c_str()) != 0)
     throw UsageError(directory + ": not a directory that can be entered");
-  const CheckReport report = check_board(codes);
+  const CommandLine line =
+      parse_command_line(std::vector<std::string>(args.begin() + (has_directory ? 1 : 0), args.end()));
+  if (line.Help || line.Version) {
+    print_to(stdout, line.Help ? std::string(kUsage) + "\n" + kHelp
+                               : "vantrell-config (vantrell) " VANTRELL_VERSION "\n");
+    return 0;
+  }
+  if (!line.UsageError.empty()) throw UsageError(line.UsageError);
+  const CheckReport report = check_board(line.Options);
   std::string text;
   for (const std::string& line : report.Lines) text += line + "\n";
   if (report.DoorSucceeds) {
