@@ -46,6 +46,10 @@ ByteText placed_code(DisplayCodes codes, CodePlace place, const ByteText& kiloby
   return host_code(codes, place);
 }
 
+int last_door_line_placed(DisplayCodes codes) {
+  return codes == DisplayCodes::kPcboard ? kKilobytesDownloadedLine : 0;
+}
+
 std::optional<DisplayCodes> display_codes_named(std::string_view name) {
   for (DisplayCodes codes : {DisplayCodes::kClassic, DisplayCodes::kSynchronet,
                              DisplayCodes::kPcboard})

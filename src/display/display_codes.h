@@ -51,6 +51,10 @@ ByteText host_code(DisplayCodes codes, CodePlace place);
 ByteText placed_code(DisplayCodes codes, CodePlace place, const ByteText& kilobytes_uploaded,
                      const ByteText& kilobytes_downloaded);
 
+// The last door line that the display files carry under `codes`: door line 30
+// under kPcboard, else 0 (none past the lines every run reads).
+int last_door_line_placed(DisplayCodes codes);
+
 // The code set named "classic", "synchronet" or "pcboard" (exactly so), or
 // nothing for any other name.
 std::optional<DisplayCodes> display_codes_named(std::string_view name);

@@ -35,7 +35,8 @@ void show_failure_report(Console& console) {
 
 int run(Console& console, const RunOptions& options) {
   try {
-    const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines);
+    const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
+                                         last_door_line_placed(options.Codes));
     const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
     const CallerSummary summary =
         build_summary(door, config.Config, config.Level, options.Counts);

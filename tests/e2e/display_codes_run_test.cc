@@ -106,6 +106,7 @@ TEST(DisplayCodesRun, DoorCommandLines) {
       {"classic named", {"--codes", "classic"}, DisplayCodes::kClassic},
       {"synchronet", {"--codes", "synchronet"}, DisplayCodes::kSynchronet},
       {"the value after \"=\"", {"--codes=pcboard"}, DisplayCodes::kPcboard},
+      {"with --native, after it", {"--native", "--codes", "pcboard"}, DisplayCodes::kPcboard},
       {"with --native, before it", {"--codes=synchronet", "--native"}, DisplayCodes::kSynchronet},
   };
   for (const Case& c : cases) {

@@ -160,7 +160,8 @@ CheckReport check_board(const RunOptions& options) {
 
   DoorInfo door;
   try {
-    door = read_door_info(options.DoorFile, options.DoorLines);
+    door = read_door_info(options.DoorFile, options.DoorLines,
+                          last_door_line_placed(options.Codes));
   } catch (const DoorFailure& failure) {
     return fail(door_file_cause(options, cause_of(failure)));
   }

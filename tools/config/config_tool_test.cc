@@ -249,6 +249,8 @@ TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
        "display codes: synchronet (@CLS@ @SEC@ @MINLEFT@ @FROM@ @FIRSTDATEON@ @LASTDATEON@ @UPS@ "
        "@UPK@ @DOWNS@ @DOWNK@ @PAUSE@)"},
       {{"check", ".", "--codes", "pcboard"}, 0, pcboard},
+      // --native reads no further than line 13 but for the lines a code set writes.
+      {{"check", "--native", "--codes", "pcboard"}, 0, pcboard},
       {{"check", "--codes", "PCBoard"}, 2, ""},
       {{"check", "--codes"}, 2, ""},
       {{"check", "--codes", "classic", "--codes", "classic"}, 2, ""},
