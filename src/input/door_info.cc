@@ -27,11 +27,15 @@ TextSource open_door_file(const std::string& door_file, LineRule rule) {
   return open_text_at(door_file, rule);
 }
 
-DoorInfo read_door_info(const std::string& door_file, LineRule rule) {
+DoorInfo read_door_info(const std::string& door_file, LineRule rule, int last_line_used) {
   TextSource source = open_door_file(door_file, rule);
   DoorInfo info;
   const int needed = door_lines_needed(rule);
   for (int i = 0; i < needed; ++i) info.Lines[i] = read_text_line(source);
+  // Lines past 13 that a display code set writes (the kilobytes of a
+  // PCBoard-style host), where the host wrote them.
+  for (int i = needed; i < last_line_used && !at_end_of_text(source); ++i)
+    info.Lines[i] = read_text_line(source);
   close_text(source);
   return info;
 }

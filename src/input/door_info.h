@@ -19,9 +19,11 @@ TextSource open_door_file(const std::string& door_file, LineRule rule);
 
 // Reads the door file (open_door_file) and closes it. Under LineRule::kDos:
 // its 34 lines, anything after line 34 never read. Under LineRule::kNative:
-// lines 1 to 13, anything after line 13 never read, lines 14 to 34 empty.
-// Throws DoorFailure when the file is missing or unreadable or has fewer
-// lines than door_lines_needed.
-DoorInfo read_door_info(const std::string& door_file = "", LineRule rule = LineRule::kDos);
+// lines 1 to 13, then the lines up to `last_line_used` that the file has
+// (none by default), anything after them never read, the rest up to line 34
+// empty. Throws DoorFailure when the file is missing or unreadable, has fewer
+// lines than door_lines_needed, or a line it reads is too long.
+DoorInfo read_door_info(const std::string& door_file = "", LineRule rule = LineRule::kDos,
+                        int last_line_used = 0);
 
 #endif

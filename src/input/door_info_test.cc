@@ -94,6 +94,41 @@ TEST(ReadDoorInfo, NativeFailsBeforeLine13) {
   EXPECT_EQ("", door_line(read_door_info("", LineRule::kNative), 13));
 }
 
+// Lines after 13 that a code set writes (--codes pcboard: 29 and 30) are read
+// under kNative where the file has them, and nothing after them.
+TEST(ReadDoorInfo, NativeReadsTheLinesACodeSetWrites) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    std::string bytes;
+    const char* line_29;
+    const char* line_30;
+  };
+  const Case cases[] = {
+      {"39 CR LF lines", door_lines(39), "line 29", "line 30"},
+      {"30 LF lines, the last without its end", lf_lines(29) + "line 30", "line 29", "line 30"},
+      {"29 lines", lf_lines(29), "line 29", ""},
+      {"13 lines", lf_lines(13), "", ""},
+      {"ended by a Ctrl-Z", lf_lines(20) + "\x1a" + lf_lines(30), "", ""},
+      {"NULs after line 20", lf_lines(20) + std::string(3, '\0'), "", ""},
+      {"a bad byte after line 30 is never read", lf_lines(30) + std::string(40000, 'x'),
+       "line 29", "line 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file("SFDOORS.DAT", c.bytes);
+    const DoorInfo info = read_door_info("", LineRule::kNative, 30);
+    EXPECT_EQ("line 13", door_line(info, 13));
+    EXPECT_EQ(c.line_29, door_line(info, 29));
+    EXPECT_EQ(c.line_30, door_line(info, 30));
+    for (int line = 31; line <= kDoorLineCount; ++line) EXPECT_EQ("", door_line(info, line));
+  }
+  // Read, such a line fails as any other when it is too long.
+  write_file("SFDOORS.DAT", lf_lines(20) + std::string(40000, 'x') + "\n");
+  EXPECT_THROW(read_door_info("", LineRule::kNative, 30), DoorFailure);
+  EXPECT_EQ("line 13", door_line(read_door_info("", LineRule::kNative), 13));
+}
+
 // Without an option the door file is read as before: a LF alone is data, so a
 // native file is one long line, and a file of 32 lines is short.
 TEST(ReadDoorInfo, DefaultRuleUnchangedForHostFiles) {

@@ -23,6 +23,8 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
   summary.DailyTimeLimit = level.DailyTimeLimit;
   summary.EnforcedUploads = level.EnforcedUploads;
   summary.EnforcedDownloads = level.EnforcedDownloads;
+  summary.KilobytesUploaded = door_line(door, kKilobytesUploadedLine);
+  summary.KilobytesDownloaded = door_line(door, kKilobytesDownloadedLine);
   summary.UploadCount = read_count(door_line(door, kUploadCountLine), counts);
   summary.DownloadCount = read_count(door_line(door, kDownloadCountLine), counts);
   if (summary.DownloadCount >= 1 && summary.UploadCount >= 1) {

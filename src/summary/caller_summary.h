@@ -17,6 +17,8 @@ struct CallerSummary {
   ByteText DailyTimeLimit;
   ByteText EnforcedUploads;
   ByteText EnforcedDownloads;
+  ByteText KilobytesUploaded;    // door line 29, as read
+  ByteText KilobytesDownloaded;  // door line 30, as read
   std::int32_t UploadCount = 0;    // door line 12
   std::int32_t DownloadCount = 0;  // door line 13
   std::int32_t RatioUploads = 0;

@@ -52,6 +52,17 @@ TEST(BuildSummary, CopiesTheTextsUnchanged) {
   EXPECT_EQ(10, s.DownloadCount);
 }
 
+// Door lines 29 and 30 are the kilobytes a PCBoard-style host writes; they
+// are carried as read, never converted.
+TEST(BuildSummary, CarriesDoorLines29And30AsRead) {
+  DoorInfo door = door_with_counts("4", "10");
+  door.Lines[29 - 1] = " 37 ";
+  door.Lines[30 - 1] = "9\x0A" "KB";
+  const CallerSummary s = build_summary(door, {}, {});
+  EXPECT_EQ(" 37 ", s.KilobytesUploaded);
+  EXPECT_EQ("9\x0A" "KB", s.KilobytesDownloaded);
+}
+
 TEST(BuildSummary, CountOutOfRangeFails) {
   EXPECT_THROW(build_summary(door_with_counts("40000", "1"), {}, {}), DoorFailure);
   EXPECT_THROW(build_summary(door_with_counts("1", "-40000"), {}, {}), DoorFailure);

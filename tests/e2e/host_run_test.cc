@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "code_set_runs.h"
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
@@ -87,21 +88,53 @@ CallerSummary host_caller(const std::string& level, const std::string& descripti
 
 std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
 
+// Each host's command line as the README gives it, then with each --codes:
+// the arguments added and the codes the files then carry. Door lines 29 and
+// 30 are the fixture's (a PCBoard-style host's kilobytes).
+struct CodeSetRun {
+  std::vector<std::string> Arguments;
+  ExpectedCodes Codes;
+  bool AtCodes;  // no one-byte code may be left
+};
+
+std::vector<CodeSetRun> code_set_runs(const std::string& door_line_29,
+                                      const std::string& door_line_30) {
+  return {
+      {{}, classic_codes(), false},
+      {{"--codes", "synchronet"}, synchronet_codes(), true},
+      {{"--codes=pcboard"}, pcboard_codes(door_line_29, door_line_30), true},
+  };
+}
+
+std::vector<std::string> plus(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // The run succeeded, and the tree is what it was plus the two display files
 // with exactly these bytes.
 void expect_host_run(const ProgramRun& run, const std::string& root,
                      std::map<std::string, std::string> before, const CallerSummary& caller,
-                     const std::string& colour_file, const std::string& plain_file) {
+                     const std::string& colour_file, const std::string& plain_file,
+                     const CodeSetRun& codes = {{}, classic_codes(), false}) {
   EXPECT_EQ(0, run.Status);
   EXPECT_EQ(visible(complete_console()), visible(run.Out));
   EXPECT_EQ("", run.Err);
   const std::map<std::string, std::string> after = snapshot(root);
-  EXPECT_EQ(visible(file_bytes(expected_colour_lines(caller))),
+  EXPECT_EQ(visible(file_bytes(expected_colour_lines(caller, codes.Codes))),
             visible(after.count(colour_file) ? after.at(colour_file) : "<missing>"))
       << colour_file;
-  EXPECT_EQ(visible(file_bytes(expected_plain_lines(caller))),
+  EXPECT_EQ(visible(file_bytes(expected_plain_lines(caller, codes.Codes))),
             visible(after.count(plain_file) ? after.at(plain_file) : "<missing>"))
       << plain_file;
+  if (codes.AtCodes) {
+    for (const std::string& file : {colour_file, plain_file}) {
+      if (after.count(file)) {
+        EXPECT_EQ(std::vector<std::size_t>{}, stray_control_bytes(after.at(file))) << file;
+      }
+    }
+  }
   before[colour_file] = after.count(colour_file) ? after.at(colour_file) : "";
   before[plain_file] = after.count(plain_file) ? after.at(plain_file) : "";
   EXPECT_EQ(before, after);
@@ -152,31 +185,36 @@ TEST(HostRun, SynchronetOnLinux) {
       {"the node directory", "SFDOORS.DAT", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    TempDir tmp(false);
-    const std::string board = tmp / "opt/synchronet";
-    // The host writes its own path on line 9: the fixture's board moved here.
-    std::vector<std::string> lines =
-        lines_ending_in(fixture("synchronet-linux.SFDOORS.DAT"), "\n");
-    lines.at(8) = board + "/node1/";
-    std::string door_file;
-    for (const std::string& line : lines) door_file += line + "\n";
-    write_file(board + "/node1/" + c.drop_file, door_file);
-    std::filesystem::create_directories(board + "/node2");
-    std::filesystem::create_directories(board + "/text/vantrell");
-    write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
-    const auto before = snapshot(tmp.path());
+    for (const CodeSetRun& codes : code_set_runs("18230", "1702440")) {
+      SCOPED_TRACE(c.why);
+      SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
+      TempDir tmp(false);
+      const std::string board = tmp / "opt/synchronet";
+      // The host writes its own path on line 9: the fixture's board moved here.
+      std::vector<std::string> lines =
+          lines_ending_in(fixture("synchronet-linux.SFDOORS.DAT"), "\n");
+      lines.at(8) = board + "/node1/";
+      std::string door_file;
+      for (const std::string& line : lines) door_file += line + "\n";
+      write_file(board + "/node1/" + c.drop_file, door_file);
+      std::filesystem::create_directories(board + "/node2");
+      std::filesystem::create_directories(board + "/text/vantrell");
+      write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
+      const auto before = snapshot(tmp.path());
 
-    const std::string door_file_argument =
-        c.directory_given ? board + "/node1/" : board + "/node1/" + c.drop_file;
-    const ProgramRun run = run_program(VANTRELL_BINARY, {"--native", "--door-file", door_file_argument},
-                                       board + "/xtrn/vantrell");
-    // 38950 downloads over 412 uploads.
-    CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", 94);
-    caller.UploadCount = 412;
-    caller.DownloadCount = 38950;
-    expect_host_run(run, tmp.path(), before, caller, "opt/synchronet/text/vantrell/50SEC.CLR",
-                    "opt/synchronet/node1/SEC.BBS");
+      const std::string door_file_argument =
+          c.directory_given ? board + "/node1/" : board + "/node1/" + c.drop_file;
+      const ProgramRun run =
+          run_program(VANTRELL_BINARY,
+                      plus({"--native", "--door-file", door_file_argument}, codes.Arguments),
+                      board + "/xtrn/vantrell");
+      // 38950 downloads over 412 uploads.
+      CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", 94);
+      caller.UploadCount = 412;
+      caller.DownloadCount = 38950;
+      expect_host_run(run, tmp.path(), before, caller, "opt/synchronet/text/vantrell/50SEC.CLR",
+                      "opt/synchronet/node1/SEC.BBS", codes);
+    }
   }
 }
 
@@ -203,38 +241,47 @@ TEST(HostRun, SynchronetOnLinuxWithoutNativeFailsAsBefore) {
 // Windows paths. Here drive C is a directory of the scratch tree, given with
 // --drive; on Windows the README line is: vantrell --native --door-file %f
 TEST(HostRun, SynchronetOnWindows) {
-  TempDir tmp(false);
-  const std::string drive_c = tmp / "c";
-  write_file(drive_c + "/sbbs/node2/SFDOORS.DAT", fixture("synchronet-windows.SFDOORS.DAT"));
-  std::filesystem::create_directories(drive_c + "/sbbs/node1");
-  std::filesystem::create_directories(drive_c + "/sbbs/text/vantrell");
-  write_file(drive_c + "/sbbs/xtrn/vantrell/vantrell.cfg", host_config("C:\\sbbs\\text\\vantrell\\"));
-  const auto before = snapshot(tmp.path());
-  const ProgramRun run = run_program(
-      VANTRELL_BINARY,
-      {"--native", "--door-file", drive_c + "/sbbs/node2/SFDOORS.DAT", "--drive", "C=" + drive_c},
-      drive_c + "/sbbs/xtrn/vantrell");
-  // 87 downloads over 12 uploads.
-  expect_host_run(run, tmp.path(), before, host_caller("20", "Member", "25", "60", "1", "5", 7),
-                  "c/sbbs/text/vantrell/20SEC.CLR", "c/sbbs/node2/SEC.BBS");
+  for (const CodeSetRun& codes : code_set_runs("2210", "19874")) {
+    SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
+    TempDir tmp(false);
+    const std::string drive_c = tmp / "c";
+    write_file(drive_c + "/sbbs/node2/SFDOORS.DAT", fixture("synchronet-windows.SFDOORS.DAT"));
+    std::filesystem::create_directories(drive_c + "/sbbs/node1");
+    std::filesystem::create_directories(drive_c + "/sbbs/text/vantrell");
+    write_file(drive_c + "/sbbs/xtrn/vantrell/vantrell.cfg", host_config("C:\\sbbs\\text\\vantrell\\"));
+    const auto before = snapshot(tmp.path());
+    const ProgramRun run = run_program(
+        VANTRELL_BINARY,
+        plus({"--native", "--door-file", drive_c + "/sbbs/node2/SFDOORS.DAT", "--drive",
+              "C=" + drive_c},
+             codes.Arguments),
+        drive_c + "/sbbs/xtrn/vantrell");
+    // 87 downloads over 12 uploads.
+    expect_host_run(run, tmp.path(), before, host_caller("20", "Member", "25", "60", "1", "5", 7),
+                    "c/sbbs/text/vantrell/20SEC.CLR", "c/sbbs/node2/SEC.BBS", codes);
+  }
 }
 
 // Icy Board: the door runs in its own directory with the drop file beside
 // it, and line 9 is always C:\SFBBS\. README:
 //   vantrell --native --drive C=DIR   (with DIR/SFBBS created)
 TEST(HostRun, IcyBoard) {
-  TempDir tmp(false);
-  const std::string icy = tmp / "icy";
-  std::filesystem::create_directories(icy + "/SFBBS");
-  write_file(icy + "/doors/vantrell/SFDOORS.DAT", fixture("icy-board.SFDOORS.DAT"));
-  write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
-  const auto before = snapshot(tmp.path());
-  const ProgramRun run =
-      run_program(VANTRELL_BINARY, {"--native", "--drive", "C=" + icy}, icy + "/doors/vantrell");
-  // 300 downloads over 25 uploads; level 110 has no enforced ratio.
-  expect_host_run(run, tmp.path(), before,
-                  host_caller("110", "Co-Sysop", "500", "240", "0", "", 12),
-                  "icy/SFBBS/110SEC.CLR", "icy/SFBBS/SEC.BBS");
+  for (const CodeSetRun& codes : code_set_runs("1533", "40960")) {
+    SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
+    TempDir tmp(false);
+    const std::string icy = tmp / "icy";
+    std::filesystem::create_directories(icy + "/SFBBS");
+    write_file(icy + "/doors/vantrell/SFDOORS.DAT", fixture("icy-board.SFDOORS.DAT"));
+    write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
+    const auto before = snapshot(tmp.path());
+    const ProgramRun run = run_program(
+        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy}, codes.Arguments),
+        icy + "/doors/vantrell");
+    // 300 downloads over 25 uploads; level 110 has no enforced ratio.
+    expect_host_run(run, tmp.path(), before,
+                    host_caller("110", "Co-Sysop", "500", "240", "0", "", 12),
+                    "icy/SFBBS/110SEC.CLR", "icy/SFBBS/SEC.BBS", codes);
+  }
 }
 
 // A host that writes the 34-line CR LF file needs no option: the example

@@ -177,6 +177,31 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
          "; the line wraps there on the caller's screen and breaks up the display";
 }
 
+// The codes `codes` writes, in the order they stand in the plain file.
+std::string codes_text(DisplayCodes codes, const CallerSummary& summary) {
+  const bool classic = codes == DisplayCodes::kClassic;
+  std::string list;
+  for (CodePlace place : kCodePlaces) {
+    const ByteText code = host_code(codes, place);
+    if (code.empty()) continue;
+    if (!list.empty()) list += classic ? ", " : " ";
+    if (!classic) {
+      list += code;
+      continue;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const unsigned char byte = static_cast<unsigned char>(code[i]);
+      list += std::string(i == 0 ? "0x" : " 0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+    }
+  }
+  const std::string text = std::string(display_codes_name(codes)) + " (" + list + ")";
+  if (codes != DisplayCodes::kPcboard) return text;
+  return text + "; nothing for the first call; kilobytes uploaded and downloaded: SFDOORS.DAT "
+                "line 29 " + quoted_for_reading(summary.KilobytesUploaded) + " and line 30 " +
+         quoted_for_reading(summary.KilobytesDownloaded) + " as read";
+}
+
 }  // namespace
 
 CheckReport check_board(const RunOptions& options) {
@@ -194,7 +219,8 @@ CheckReport check_board(const RunOptions& options) {
 
   DoorInfo door;
   try {
-    door = read_door_info(options.DoorFile, options.DoorLines);
+    door = read_door_info(options.DoorFile, options.DoorLines,
+                          last_door_line_placed(options.Codes));
   } catch (const DoorFailure& failure) {
     return fail(door_file_cause(options, cause_of(failure)));
   }
@@ -262,29 +288,25 @@ CheckReport check_board(const RunOptions& options) {
     report.Warnings.push_back(wide_line_warning(wide, summary, config.RecordLine));
 
   const NameMapping names{options.Names, options.Drives};
-  const bool native = options.Names == NameRule::kNative;
-  const std::string colour_suffix = native ? "\"SEC.CLR\"" : "\"sec.clr\"";
-  const std::string plain_suffix = native ? "\"SEC.BBS\"" : "\"sec.bbs\"";
   const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, " +
-                       colour_suffix + ") goes to " + display_target(colour_name, names));
+    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, "
+                       "\"sec.clr\") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
     return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
                 quoted_for_reading(summary.ColourPathPrefix) + ", SFDOORS.DAT line 11 " +
-                quoted_for_reading(summary.SecurityLevel) + ", " + colour_suffix + "): " +
-                cause_of(failure));
+                quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
   }
   const ByteText plain_name = plain_file_name(summary, options.Names);
   try {
-    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, " + plain_suffix +
-                          ") goes to " + display_target(plain_name, names));
+    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, \"sec.bbs\") goes to " +
+                          display_target(plain_name, names));
   } catch (const DoorFailure& failure) {
     return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
-                quoted_for_reading(summary.PlainPathPrefix) + ", " + plain_suffix + "): " +
-                cause_of(failure));
+                quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
   }
+  add("display codes", codes_text(options.Codes, summary));
   report.DoorSucceeds = true;
   return report;
 }

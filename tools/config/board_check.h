@@ -22,7 +22,8 @@ struct CheckReport {
 // summary, then for each display file the level rule, the name rules and the
 // directories. Stops at the first failure, as the door does; where --native
 // would read a door file or a count that the default run cannot, the cause
-// says so. A write that fails (a full disk) cannot be foreseen.
+// says so. A write that fails (a full disk) cannot be foreseen. The last line
+// names the display codes (options.Codes) the files would carry.
 CheckReport check_board(const RunOptions& options = {});
 
 #endif
