@@ -35,13 +35,6 @@ namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::optional<DisplayCodes> codes_named(std::string_view name) {
-  if (name == "classic") return DisplayCodes::kClassic;
-  if (name == "synchronet") return DisplayCodes::kSynchronet;
-  if (name == "pcboard") return DisplayCodes::kPcboard;
-  return std::nullopt;
-}
-
 // Checks one value and puts it into `options`; returns the fault, or "".
 std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
                        bool& codes_seen, RunOptions& options) {
@@ -55,7 +48,7 @@ std::string take_value(const std::string& option, const std::string& value, bool
   if (option == "--codes") {
     if (codes_seen) return "--codes given twice";
     codes_seen = true;
-    const std::optional<DisplayCodes> codes = codes_named(value);
+    const std::optional<DisplayCodes> codes = display_codes_named(value);
     if (!codes)
       return "--codes \"" + value + "\": not one of classic, synchronet and pcboard";
     options.Codes = *codes;
