@@ -78,13 +78,49 @@ inline std::string registration(const CallerSummary& s) {
   return " Registered To: " + s.OwnerName + " for use on " + s.BoardName + ".";
 }
 
-inline std::vector<ExpectedLine> expected_colour_lines(const CallerSummary& s) {
+// What the files hold where the layouts place a host code, for each code set.
+struct ExpectedCodes {
+  std::string FirstLine;  // the whole first line
+  std::string SecurityLevel;  // plain file only
+  std::string MinutesLeft;
+  std::string HomeTown;
+  std::string FirstCall;
+  std::string LastCall;
+  std::string FilesUploaded;
+  std::string KilobytesUploaded;
+  std::string FilesDownloaded;
+  std::string KilobytesDownloaded;
+  std::string LastLine;  // the plain file's whole last line; the colour file's after " " ESC "[D"
+};
+
+// The original host's one-byte codes, what the door writes without --codes.
+inline ExpectedCodes classic_codes() {
+  return {"\x10\x05\x02\x03", "\x19", "\x11", "\x06", "\x0F", "\x13",
+          "\x0A",             "\x17", "\x0B", "\x18", "\x10"};
+}
+
+// Synchronet's @-codes.
+inline ExpectedCodes synchronet_codes() {
+  return {"@CLS@", "@SEC@",   "@MINLEFT@", "@FROM@",  "@FIRSTDATEON@", "@LASTDATEON@",
+          "@UPS@", "@UPK@",   "@DOWNS@",   "@DOWNK@", "@PAUSE@"};
+}
+
+// The PCBoard-style macros. There is none for the first call (nothing stands
+// there) nor for the kilobytes: door lines 29 and 30 stand there as read.
+inline ExpectedCodes pcboard_codes(const std::string& door_line_29,
+                                   const std::string& door_line_30) {
+  return {"@CLS@",     "@SECURITY@",  "@MINLEFT@", "@CITY@",     "", "@LASTDATEON@",
+          "@UPFILES@", door_line_29, "@DLFILES@", door_line_30, "@PAUSE@"};
+}
+
+inline std::vector<ExpectedLine> expected_colour_lines(const CallerSummary& s,
+                                                 const ExpectedCodes& c = classic_codes()) {
   const std::string art = "\x1b[0;35m";
   const std::string label = "\x1b[1;32m";
   const std::string value = "\x1b[36m";
   const std::string blank_back = "\x1b[36m \x1b[D";
   return {
-      {"\x10\x05\x02\x03", 0},
+      {c.FirstLine, 0},
       {"\x1b[34m" + box_top(), 4},
       {"\xB3  Vantrell Security Display v1.5" + std::string(5, ' ') + "\x1b[5C" +
            "1995 HLU Software" + std::string(15, ' ') + "\xB3", 1},
@@ -98,18 +134,20 @@ inline std::vector<ExpectedLine> expected_colour_lines(const CallerSummary& s) {
       {"  " + art + art_row(3) + "  " + label + "Daily Time Limit" + "\x1b[7C: " + value +
            s.DailyTimeLimit + " Minutes", 1},
       {"  " + art + art_row(4) + "  " + label + "Minutes Left This Call : " + blank_back +
-           "\x11 Minutes", 1},
+           c.MinutesLeft + " Minutes", 1},
       {"  " + art + art_row(5) + "  " + label + "Daily Download Limit   : " + value +
            s.DailyDownloadLimit + " Files", 1},
-      {"\x1b[24C" "\x1b[32mYour Home Town Is In   : " + blank_back + "\x06", 1},
+      {"\x1b[24C" "\x1b[32mYour Home Town Is In   : " + blank_back + c.HomeTown, 1},
       {"   " + art + "\xDA\xC4\xC4\xC4\xBF" "\x1b[7C" "\xDA\xC4\xC4\xC4\xC4\xC4\xBF  " + label +
-           "You First Called On    : " + blank_back + "\x0F", 1},
+           "You First Called On    : " + blank_back + c.FirstCall, 1},
       {"   " + art + "\xC0\xC4\xBF \xB3" "\x1b[7C" "\xB3 \xDA\xC4\xC4\xC4\xD9  " + label +
-           "Your Last Call Was On  : " + blank_back + "\x13", 1},
+           "Your Last Call Was On  : " + blank_back + c.LastCall, 1},
       {"\x1b[5C" + art + "\xB3 \xB3" "\x1b[7C" "\xB3 \xC0\xC4\xC4\xC4\xBF  " + label +
-           "You've Uploaded" + "\x1b[8C: " + blank_back + "\x0A" " Files,  " "\x1b[D" "\x17 KB", 1},
+           "You've Uploaded" + "\x1b[8C: " + blank_back + c.FilesUploaded + " Files,  " "\x1b[D" +
+           c.KilobytesUploaded + " KB", 1},
       {"\x1b[5C" + art + "\xB3 \xB3" "\x1b[7C" "\xC0\xC4\xC4\xC4\xBF \xB3  " + label +
-           "You've Downloaded" + "\x1b[6C: " + blank_back + "\x0B" " Files,  " "\x1b[D" "\x18 KB", 1},
+           "You've Downloaded" + "\x1b[6C: " + blank_back + c.FilesDownloaded + " Files,  " "\x1b[D" +
+           c.KilobytesDownloaded + " KB", 1},
       {"   " + art + "\xDA\xC4\xD9 \xC0\xC4\xBF \xDA\xC4\xBF \xDA\xC4\xC4\xC4\xD9 \xB3  " + label +
            "Your Up/Dn Ratio is    : " + value + "\x1b[D" + shown_number(s.RatioUploads) +
            "Uplds to " + "\x1b[D" + shown_number(s.RatioDownloads) + "Dnlds", 1},
@@ -119,30 +157,33 @@ inline std::vector<ExpectedLine> expected_colour_lines(const CallerSummary& s) {
       {"\x1b[1;34m" + box_top(), 1},
       {ad_line_colour(), 1},
       {box_bottom(), 2},
-      {"\x1b[36m \x1b[D" "\x10" "\x1b[0m" "\x1b[255D", 0},
+      {"\x1b[36m \x1b[D" + c.LastLine + "\x1b[0m" "\x1b[255D", 0},
   };
 }
 
-inline std::vector<ExpectedLine> expected_plain_lines(const CallerSummary& s) {
+inline std::vector<ExpectedLine> expected_plain_lines(const CallerSummary& s,
+                                                const ExpectedCodes& c = classic_codes()) {
   auto row = [](int art, const char* label) { return "  " + art_row(art) + "  " + label; };
   return {
-      {"\x10\x05\x02\x03", 1},
+      {c.FirstLine, 1},
       {box_top(), 1},
       {"\xB3  Vantrell Security Display v1.5" + std::string(10, ' ') + "1995 HLU" +
            std::string(24, ' ') + "\xB3", 1},
       {box_bottom(), 1},
       {registration(s), 2},
       {"", 1},
-      {row(1, "Your Security Level    : ") + "\x19", 1},
+      {row(1, "Your Security Level    : ") + c.SecurityLevel, 1},
       {row(2, "Sec. Lev. Description  : ") + s.LevelDescription, 1},
       {row(3, "Daily Time Limit       : ") + s.DailyTimeLimit + " Minutes", 1},
-      {row(4, "Minutes Left This Call : ") + "\x11 Minutes", 1},
+      {row(4, "Minutes Left This Call : ") + c.MinutesLeft + " Minutes", 1},
       {row(5, "Daily Download Limit   : ") + s.DailyDownloadLimit + " Files", 1},
-      {std::string(24, ' ') + "Your Home Town Is In   : " + "\x06", 1},
-      {row(7, "You First Called On    : ") + "\x0F", 1},
-      {row(8, "Your Last Call Was On  : ") + "\x13", 1},
-      {row(9, "You've Uploaded        : ") + "\x0A" " Files,  " "\x17 KB", 1},
-      {row(10, "You've Downloaded      : ") + "\x0B" " Files, " "\x18 KB", 1},
+      {std::string(24, ' ') + "Your Home Town Is In   : " + c.HomeTown, 1},
+      {row(7, "You First Called On    : ") + c.FirstCall, 1},
+      {row(8, "Your Last Call Was On  : ") + c.LastCall, 1},
+      {row(9, "You've Uploaded        : ") + c.FilesUploaded + " Files,  " +
+           c.KilobytesUploaded + " KB", 1},
+      {row(10, "You've Downloaded      : ") + c.FilesDownloaded + " Files, " +
+           c.KilobytesDownloaded + " KB", 1},
       {row(11, "Your Up/Dn Ratio is    :") + shown_number(s.RatioUploads) + "Uplds to" +
            shown_number(s.RatioDownloads) + "Dnlds", 1},
       {row(12, "Enforced Up/Down Ratio : ") + enforced_ratio(s), 1},
@@ -150,7 +191,7 @@ inline std::vector<ExpectedLine> expected_plain_lines(const CallerSummary& s) {
       {ad_line_plain(), 1},
       {box_bottom(), 0},
       {"", 1},
-      {"\x10", 0},
+      {c.LastLine, 0},
   };
 }
 

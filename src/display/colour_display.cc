@@ -1,6 +1,7 @@
 #include "display/colour_display.h"
 
 #include "display/display_file.h"
+#include "platform/file_lookup.h"
 #include "run/cp437.h"
 #include "run/door_failure.h"
 
@@ -29,14 +30,19 @@ ByteText art(int row) {
 
 }  // namespace
 
-ByteText colour_file_name(const CallerSummary& summary) {
+ByteText colour_file_name(const CallerSummary& summary, NameRule rule) {
+  if (rule == NameRule::kNative)
+    return summary.ColourPathPrefix + ascii_upper(summary.SecurityLevel + "SEC.CLR");
   return summary.ColourPathPrefix + summary.SecurityLevel + "sec.clr";
 }
 
-std::vector<DisplayLine> colour_display_lines(const CallerSummary& s) {
+std::vector<DisplayLine> colour_display_lines(const CallerSummary& s, DisplayCodes codes) {
+  auto code = [&](CodePlace place) {
+    return placed_code(codes, place, s.KilobytesUploaded, s.KilobytesDownloaded);
+  };
   const ByteText value_here = kValue + " " + kBack;  // the value starts on the blank's cell
   return {
-      {"\x10\x05\x02\x03", 0},
+      {code(CodePlace::kFirstLine), 0},
       {kEsc + "[34m" + kBoxTop, 4},
       {utf8_to_cp437("│  Vantrell Security Display v1.5     ") + kEsc + "[5C" +
            utf8_to_cp437("1995 HLU Software               │"), 1},
@@ -47,16 +53,22 @@ std::vector<DisplayLine> colour_display_lines(const CallerSummary& s) {
       {art(2) + kLabel + "Sec. Lev. Description  : " + kValue + s.LevelDescription, 1},
       {art(3) + kLabel + "Daily Time Limit" + kEsc + "[7C: " + kValue + s.DailyTimeLimit +
            " Minutes", 1},
-      {art(4) + kLabel + "Minutes Left This Call : " + value_here + "\x11 Minutes", 1},
+      {art(4) + kLabel + "Minutes Left This Call : " + value_here +
+           code(CodePlace::kMinutesLeft) + " Minutes", 1},
       {art(5) + kLabel + "Daily Download Limit   : " + kValue + s.DailyDownloadLimit +
            " Files", 1},
-      {art(6) + kEsc + "[32mYour Home Town Is In   : " + value_here + "\x06", 1},
-      {art(7) + kLabel + "You First Called On    : " + value_here + "\x0f", 1},
-      {art(8) + kLabel + "Your Last Call Was On  : " + value_here + "\x13", 1},
-      {art(9) + kLabel + "You've Uploaded" + kEsc + "[8C: " + value_here + "\x0a Files,  " +
-           kBack + "\x17 KB", 1},
+      {art(6) + kEsc + "[32mYour Home Town Is In   : " + value_here +
+           code(CodePlace::kHomeTown), 1},
+      {art(7) + kLabel + "You First Called On    : " + value_here +
+           code(CodePlace::kFirstCall), 1},
+      {art(8) + kLabel + "Your Last Call Was On  : " + value_here +
+           code(CodePlace::kLastCall), 1},
+      {art(9) + kLabel + "You've Uploaded" + kEsc + "[8C: " + value_here +
+           code(CodePlace::kFilesUploaded) + " Files,  " + kBack +
+           code(CodePlace::kKilobytesUploaded) + " KB", 1},
       {art(10) + kLabel + "You've Downloaded" + kEsc + "[6C: " + value_here +
-           "\x0b Files,  " + kBack + "\x18 KB", 1},
+           code(CodePlace::kFilesDownloaded) + " Files,  " + kBack +
+           code(CodePlace::kKilobytesDownloaded) + " KB", 1},
       {art(11) + kLabel + "Your Up/Dn Ratio is    : " + kValue + kBack +
            render_number(s.RatioUploads) + "Uplds to " + kBack +
            render_number(s.RatioDownloads) + "Dnlds", 1},
@@ -66,7 +78,7 @@ std::vector<DisplayLine> colour_display_lines(const CallerSummary& s) {
       {kEsc + "[1;34m" + kBoxTop, 1},
       {kAdLineColour, 1},
       {kBoxBottom, 2},
-      {value_here + "\x10" + kEsc + "[0m" + kEsc + "[255D", 0},
+      {value_here + code(CodePlace::kLastLine) + kEsc + "[0m" + kEsc + "[255D", 0},
   };
 }
 
@@ -76,12 +88,13 @@ void check_colour_level(const ByteText& level) {
                       "\" holds a directory separator; it cannot name a colour file");
 }
 
-void write_colour_display(const CallerSummary& summary, Console& console) {
+void write_colour_display(const CallerSummary& summary, Console& console,
+                          const NameMapping& names, DisplayCodes codes) {
   check_colour_level(summary.SecurityLevel);
-  DisplayFile file = open_display(colour_file_name(summary));
+  DisplayFile file = open_display(colour_file_name(summary, names.Names), names);
   set_colour(console, kLightGreen, kBlack);
   write_text(console, "Building Color Display");
-  for (const DisplayLine& line : colour_display_lines(summary)) {
+  for (const DisplayLine& line : colour_display_lines(summary, codes)) {
     write_display_line(file, line.Text);
     for (int i = 0; i < line.Marks; ++i) write_progress_mark(console);
   }

@@ -4,8 +4,8 @@
 
 #include "display/output_name.h"
 
-DisplayFile open_display(const ByteText& name) {
-  const PosixTarget target = resolve_output_name(name);
+DisplayFile open_display(const ByteText& name, const NameMapping& mapping) {
+  const PosixTarget target = resolve_output_name(name, mapping);
   return DisplayFile{create_replacement(target.Directory, target.FileName)};
 }
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "display/output_name.h"
 #include "input/records.h"
 #include "platform/files.h"
 
@@ -15,14 +16,14 @@ struct DisplayFile {
   ReplacementFile Replacement;
 };
 
-// Maps the host's name for the file to this system (eight-plus-three rules,
-// directories found without regard to case) and creates the new file. A target
-// that is a symbolic link is followed: its final target is replaced and the
-// link stays. A replaced file's permission bits are kept, and its owner and
-// group where the process may set them; a new one gets 0666 less the umask.
-// Throws DoorFailure, creating nothing, when the name is refused, a directory
-// is missing, a link leads nowhere or the file cannot be created.
-DisplayFile open_display(const ByteText& name);
+// Maps the host's name for the file to this system as `mapping` says
+// (resolve_output_name) and creates the new file. A target that is a symbolic
+// link is followed: its final target is replaced and the link stays. A
+// replaced file's permission bits are kept, and its owner and group where the
+// process may set them; a new one gets 0666 less the umask. Throws
+// DoorFailure, creating nothing, when the name is refused, a directory is
+// missing, a link leads nowhere or the file cannot be created.
+DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
 // Writes `text` and CR LF, every byte handed to the file system before it
 // returns. Throws DoorFailure when a write fails, removing the new file.

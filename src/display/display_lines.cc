@@ -40,8 +40,9 @@ const std::vector<ByteText> kArtRows = {
     utf8_to_cp437(" └─────┘ └─┘ └─────┘"),
 };
 
-ByteText render_number(std::int16_t value) {
-  const int wide = value;
+ByteText render_number(std::int32_t value) {
+  // Wider than the value, so the lowest one can be negated.
+  const std::int64_t wide = value;
   const ByteText digits = std::to_string(wide < 0 ? -wide : wide);
   return (wide < 0 ? "-" : " ") + digits + " ";
 }

@@ -31,7 +31,7 @@ struct DisplayLine {
 
 // A sign position (a blank, or "-" when negative), the digits, a blank:
 // 12 is " 12 ", -3 is "-3 ".
-ByteText render_number(std::int16_t value);
+ByteText render_number(std::int32_t value);
 
 // "N/A" for a level without an enforced ratio (EnforcedUploads exactly "0"),
 // else "U Uplds to D Dnlds".

@@ -76,6 +76,24 @@ TEST(RenderNumber, SignPositionDigitsAndATrailingBlank) {
   }
 }
 
+TEST(RenderNumber, AnyWholeNumberOf32Bits) {
+  EXPECT_EQ(" 38950 ", render_number(38950));
+  EXPECT_EQ(" 2147483647 ", render_number(2147483647));
+  EXPECT_EQ("-2147483648 ", render_number(-2147483647 - 1));
+  EXPECT_EQ("-40000 ", render_number(-40000));
+}
+
+TEST(DisplayFileNames, NativeNamesEndInCapitals) {
+  CallerSummary s = typical_caller();
+  s.ColourPathPrefix = "/opt/synchronet/text/Vtr-";
+  s.PlainPathPrefix = "/opt/synchronet/node1/";
+  s.SecurityLevel = "new";
+  EXPECT_EQ("/opt/synchronet/text/Vtr-NEWSEC.CLR", colour_file_name(s, NameRule::kNative));
+  EXPECT_EQ("/opt/synchronet/node1/SEC.BBS", plain_file_name(s, NameRule::kNative));
+  EXPECT_EQ("/opt/synchronet/text/Vtr-newsec.clr", colour_file_name(s));
+  EXPECT_EQ("/opt/synchronet/node1/sec.bbs", plain_file_name(s));
+}
+
 TEST(DisplayFileNames, JoinPrefixLevelAndSuffix) {
   CallerSummary s = typical_caller();
   EXPECT_EQ("DISPLAY\\20sec.clr", colour_file_name(s));

@@ -1,6 +1,8 @@
 #include "display/output_name.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/file_lookup.h"
@@ -94,15 +96,17 @@ bool has_drive_letter(const ByteText& name) {
   return name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
 }
 
-// A directory that ends in "/" (a drive's root, "C:/") gets no second one.
+// A --drive directory may end in a separator as given, and a drive's root
+// ("C:/") does; the path gets no second one.
 std::string join(const std::string& directory, const std::string& entry) {
-  return !directory.empty() && directory.back() == '/' ? directory + entry
-                                                       : directory + "/" + entry;
+  return !directory.empty() && is_path_separator(directory.back()) ? directory + entry
+                                                                   : directory + "/" + entry;
 }
 
 }  // namespace
 
-DosName apply_name_rules(const ByteText& name, const std::string& current_directory) {
+DosName apply_name_rules(const ByteText& name, const std::string& current_directory,
+                         const DriveMap& drives) {
   check_characters(name);
   std::string_view rest = name;
   if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
@@ -137,17 +141,25 @@ DosName apply_name_rules(const ByteText& name, const std::string& current_direct
     rest.remove_prefix(end + 1);
   }
 
-  // On a system with real drives, "C:NAME" counts from drive C's own current
-  // directory.
+  // A mapped drive has no current directory of its own here: its name counts
+  // from the drive's root, "C:\" and the name. On a system with real drives,
+  // "C:NAME" counts from drive C's own current directory.
   const std::string drive_directory =
       has_drive_letter(name) && !result.Absolute ? drive_start(name[0], false) : "";
   const std::size_t length =
-      dos_path_length(result.Absolute, dos_form.size(),
-                      drive_directory.empty() ? current_directory : drive_directory);
+      !mapped_drive(name, drives).empty()
+          ? 2 + (result.Absolute ? 0 : 1) + dos_form.size()
+          : dos_path_length(result.Absolute, dos_form.size(),
+                            drive_directory.empty() ? current_directory : drive_directory);
   if (length > kMaxDosPathChars)
     refuse(name, "its full DOS path has " + std::to_string(length) +
                      " characters, more than 129");
   return result;
+}
+
+std::string mapped_drive(const ByteText& name, const DriveMap& drives) {
+  if (name.size() < 2 || !is_ascii_letter(name[0]) || name[1] != ':') return "";
+  return drives[ascii_upper(name.substr(0, 1))[0] - 'A'];
 }
 
 PosixTarget map_to_posix(const DosName& name, const std::string& root) {
@@ -167,8 +179,63 @@ PosixTarget map_to_posix(const DosName& name, const std::string& root) {
   return PosixTarget{directory, existing ? *existing : file};
 }
 
-PosixTarget resolve_output_name(const ByteText& name) {
+bool is_native_name(const ByteText& name, NameRule rule) {
+  if (rule != NameRule::kNative) return false;
+  if (native_paths_have_drives()) return true;
+  const bool has_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
+  return !has_drive && name.find('\\') == ByteText::npos;
+}
+
+PosixTarget map_native_name(const ByteText& name) {
+  if (name.find('\0') != ByteText::npos)
+    refuse(name, "a path of this system cannot hold a NUL byte");
+  const PathStart start = native_path_start(name);
+  std::vector<std::string> components;
+  std::string_view rest = std::string_view(name).substr(start.Length);
+  for (;;) {
+    while (!rest.empty() && is_path_separator(rest.front())) rest.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < rest.size() && !is_path_separator(rest[end])) ++end;
+    if (end == 0) break;
+    components.emplace_back(rest.substr(0, end));
+    if (is_device_name(components.back()))
+      refuse(name, "\"" + components.back() + "\" is the name of a device on this system");
+    rest.remove_prefix(end);
+  }
+  // A run of separators at the end leaves no file name.
+  if (components.empty() || (!name.empty() && is_path_separator(name.back())))
+    refuse(name, "it does not end in a file name");
+
+  std::string directory = start.Directory;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    const std::string& component = components[i];
+    if (component == ".") continue;
+    if (component == ".." || is_directory(join(directory, component))) {
+      directory = join(directory, component);
+      continue;
+    }
+    const std::optional<std::string> found =
+        find_entry_ignoring_case(directory, component, EntryKind::kDirectory);
+    if (!found)
+      throw DoorFailure("display file directory \"" + component + "\" not found in \"" +
+                        directory + "\"");
+    directory = join(directory, *found);
+  }
+  const std::string& file = components.back();
+  if (entry_exists(join(directory, file))) return PosixTarget{directory, file};
+  const std::optional<std::string> existing =
+      find_entry_ignoring_case(directory, file, EntryKind::kAny);
+  return PosixTarget{directory, existing ? *existing : file};
+}
+
+PosixTarget resolve_output_name(const ByteText& name, const NameMapping& mapping) {
+  const std::string mapped = mapped_drive(name, mapping.Drives);
+  if (is_native_name(name, mapping.Names) && mapped.empty()) return map_native_name(name);
+  // A letter no --drive maps is dropped on a POSIX system and a real drive on
+  // Windows.
   const std::string root =
-      has_drive_letter(name) ? drive_start(name[0], name.size() > 2 && is_separator(name[2])) : "";
-  return map_to_posix(apply_name_rules(name, current_directory()), root);
+      !mapped.empty()      ? mapped
+      : has_drive_letter(name) ? drive_start(name[0], name.size() > 2 && is_separator(name[2]))
+                               : "";
+  return map_to_posix(apply_name_rules(name, current_directory(), mapping.Drives), root);
 }

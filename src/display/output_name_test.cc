@@ -213,4 +213,183 @@ TEST(ResolveOutputName, CountsTheWorkingDirectoryInTheLength) {
   EXPECT_THROW(resolve_output_name(name_of_length(130 - prefix)), DoorFailure);
 }
 
+TEST(IsNativeName, OnlyUnderTheNativeRuleAndWithoutDosMarks) {
+  struct Case {
+    ByteText name;
+    bool native;
+  };
+  const Case cases[] = {
+      {"/opt/synchronet/node1/SEC.BBS", true},
+      {"display/SEC.BBS", true},
+      {"SEC.BBS", true},
+      {"ab:c/SEC.BBS", true},  // a colon after the second byte is no drive
+      {"C:\\SFBBS\\SEC.BBS", false},
+      {"C:/sbbs/node1/SEC.BBS", false},
+      {"c:SEC.BBS", false},
+      {"display\\SEC.BBS", false},
+      {"/opt/x\\y/SEC.BBS", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.native, is_native_name(c.name, NameRule::kNative));
+    EXPECT_FALSE(is_native_name(c.name, NameRule::kDos));
+  }
+}
+
+// A board tree in the current directory, for the native and --drive tables.
+void make_board_tree(const TempDir& tmp) {
+  std::filesystem::create_directories(tmp / "opt/synchronet/node1");
+  std::filesystem::create_directories(tmp / "opt/synchronet/text/vantrell");
+  std::filesystem::create_directories(tmp / "Text");
+  std::filesystem::create_directories(tmp / "text");
+  std::filesystem::create_directories(tmp / "local");
+  write_file(tmp / "data/20sec.clr", "old");
+  write_file(tmp / "twins/20sec.clr", "old");
+  write_file(tmp / "twins/20SEC.CLR", "old");
+  write_file(tmp / "plain/node1", "a file, not a directory");
+  std::filesystem::create_directories(tmp / "plain/Node1");
+}
+
+TEST(MapNativeName, UsesPathsOfThisSystemAsWritten) {
+  TempDir tmp;
+  make_board_tree(tmp);
+  const std::string root = tmp.path();
+  std::string deep = "opt/synchronet";
+  while (deep.size() < 140) deep += "/a-directory-name-much-longer-than-eight";
+  std::filesystem::create_directories(tmp / deep);
+  struct Case {
+    const char* why;
+    ByteText name;
+    std::string directory, file;
+  };
+  const Case cases[] = {
+      {"absolute, long names kept", root + "/opt/synchronet/node1/SEC.BBS",
+       root + "/opt/synchronet/node1", "SEC.BBS"},
+      {"a run of \"/\" is one", root + "//opt///synchronet//node1/SEC.BBS",
+       root + "/opt/synchronet/node1", "SEC.BBS"},
+      {"relative prefix", "opt/synchronet/text/vantrell/20SEC.CLR",
+       "./opt/synchronet/text/vantrell", "20SEC.CLR"},
+      {"\".\" and \"..\" as on this system", "./opt/../opt/./synchronet/node1/SEC.BBS",
+       "./opt/../opt/synchronet/node1", "SEC.BBS"},
+      {"a directory found in any case when none has the exact name",
+       "OPT/Synchronet/NODE1/SEC.BBS", "./opt/synchronet/node1", "SEC.BBS"},
+      {"the exact directory before its case twin", "Text/SEC.BBS", "./Text", "SEC.BBS"},
+      {"an exact name that is a file is no directory", "plain/node1/SEC.BBS", "./plain/Node1",
+       "SEC.BBS"},
+      {"the exact file before its case twin", "twins/20SEC.CLR", "./twins", "20SEC.CLR"},
+      {"an existing file in another case keeps its name", "data/20SEC.CLR", "./data",
+       "20sec.clr"},
+      {"a new file exactly as named", "data/Vtr-NEWSEC.CLR", "./data", "Vtr-NEWSEC.CLR"},
+      {"no eight-plus-three changes", "data/a.long.name;with+marks=SEC.BBS", "./data",
+       "a.long.name;with+marks=SEC.BBS"},
+      {"no 129-character limit", deep + "/SEC.BBS", "./" + deep, "SEC.BBS"},
+      {"a bare file name", "SEC.BBS", ".", "SEC.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    expect_target(map_native_name(c.name), c.directory, c.file);
+    NameMapping native;
+    native.Names = NameRule::kNative;
+    expect_target(resolve_output_name(c.name, native), c.directory, c.file);
+  }
+}
+
+TEST(MapNativeName, RefusesOnlyWhatNoFileCanBe) {
+  TempDir tmp;
+  make_board_tree(tmp);
+  const ByteText cases[] = {
+      "", "/", "opt/synchronet/node1/", "opt/synchronet/node1//", "nothere/SEC.BBS",
+      "opt/nothere/SEC.BBS", "data/20sec.clr/SEC.BBS", ByteText("data/SEC\0.BBS", 13),
+  };
+  for (const ByteText& name : cases) {
+    SCOPED_TRACE(visible(name));
+    EXPECT_THROW(map_native_name(name), DoorFailure);
+  }
+}
+
+TEST(ResolveOutputName, DriveMappingsStartDosNamesAtTheirDirectory) {
+  TempDir tmp;
+  make_board_tree(tmp);
+  // The mapped directory's own long names are used as given.
+  const std::string drive_c = tmp / "Icy Board installation directory";
+  std::filesystem::create_directories(drive_c + "/sfbbs/longdirn.ame");
+  write_file(drive_c + "/sfbbs/Sec.Bbs", "old");
+  NameMapping mapped;
+  mapped.Drives['C' - 'A'] = drive_c;
+  NameMapping mapped_native = mapped;
+  mapped_native.Names = NameRule::kNative;
+  const NameMapping unmapped;
+  struct Case {
+    const char* why;
+    ByteText name;
+    const NameMapping* mapping;
+    std::string directory, file;
+  };
+  const Case cases[] = {
+      {"mapped, the rest found in any case", "C:\\SFBBS\\20sec.clr", &mapped,
+       drive_c + "/sfbbs", "20SEC.CLR"},
+      {"a lower-case drive letter", "c:\\sfbbs\\20sec.clr", &mapped, drive_c + "/sfbbs",
+       "20SEC.CLR"},
+      {"an existing file keeps its name", "C:\\SFBBS\\SEC.BBS", &mapped, drive_c + "/sfbbs",
+       "Sec.Bbs"},
+      {"drive without a separator starts at the directory too", "C:20sec.clr", &mapped,
+       drive_c, "20SEC.CLR"},
+      {"eight-plus-three rules on the rest", "C:\\SFBBS\\LONGDIRNAME\\20sec.clr", &mapped,
+       drive_c + "/sfbbs/longdirn.ame", "20SEC.CLR"},
+      {"under --native a DOS name is still one", "C:\\SFBBS\\SEC.BBS", &mapped_native,
+       drive_c + "/sfbbs", "Sec.Bbs"},
+      {"another drive letter is dropped", "D:LOCAL\\SEC.BBS", &mapped, "./local", "SEC.BBS"},
+      {"no mapping: dropped, as without options", "C:LOCAL\\SEC.BBS", &unmapped, "./local",
+       "SEC.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    expect_target(resolve_output_name(c.name, *c.mapping), c.directory, c.file);
+  }
+  // Without a mapping "C:\SFBBS" is /SFBBS, which is not there.
+  EXPECT_THROW(resolve_output_name("C:\\SFBBS\\SEC.BBS", unmapped), DoorFailure);
+  EXPECT_THROW(resolve_output_name("C:\\SFBBS\\TOOLONGNAME.X\\SEC.BBS", mapped), DoorFailure);
+}
+
+TEST(ApplyNameRules, MappedDriveCountsItsDosFormOnly) {
+  DriveMap drives;
+  drives['C' - 'A'] = "/" + std::string(200, 'd');
+  const std::string deep_directory = "/" + std::string(120, 'w');
+  struct Case {
+    const char* why;
+    ByteText name;
+    bool accepted;
+  };
+  // "C:\" and the name: 3 + 126 = 129.
+  const Case cases[] = {
+      {"absolute, 129", "C:\\" + name_of_length(126), true},
+      {"absolute, 130", "C:\\" + name_of_length(127), false},
+      {"relative on the mapped drive, 129", "C:" + name_of_length(126), true},
+      {"relative on the mapped drive, 130", "C:" + name_of_length(127), false},
+      {"an unmapped drive counts the working directory", "D:" + name_of_length(20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.accepted) {
+      EXPECT_NO_THROW(apply_name_rules(c.name, deep_directory, drives));
+    } else {
+      expect_refused(c.name, deep_directory, "more than 129");
+    }
+  }
+}
+
+// Without --native the same names are DOS names, as before the options: the
+// eight-plus-three rules turn "synchronet" into "SYNCHRON.ET".
+TEST(ResolveOutputName, DefaultMappingKeepsEveryNameADosName) {
+  TempDir tmp;
+  make_board_tree(tmp);
+  EXPECT_THROW(resolve_output_name("opt/synchronet/node1/SEC.BBS"), DoorFailure);
+  EXPECT_THROW(resolve_output_name("opt/synchronet/node1/SEC.BBS", NameMapping{}), DoorFailure);
+  std::filesystem::create_directories(tmp / "opt/synchron.et/node1");
+  expect_target(resolve_output_name("opt/synchronet/node1/sec.bbs"), "./opt/synchron.et/node1",
+                "SEC.BBS");
+  expect_target(resolve_output_name("Text/SEC.BBS"), "./text", "SEC.BBS");
+  expect_target(resolve_output_name("data/20SEC.CLR"), "./data", "20sec.clr");
+}
+
 }  // namespace

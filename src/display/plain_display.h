@@ -3,19 +3,28 @@
 
 #include <vector>
 
+#include "display/display_codes.h"
 #include "display/display_lines.h"
+#include "display/output_name.h"
 #include "run/console.h"
 #include "summary/caller_summary.h"
 
-// The plain file's name: door line 9, then "sec.bbs".
-ByteText plain_file_name(const CallerSummary& summary);
+// The plain file's name: door line 9, then "sec.bbs" ("SEC.BBS" under
+// NameRule::kNative, since a native name is created as it is spelt).
+ByteText plain_file_name(const CallerSummary& summary, NameRule rule = NameRule::kDos);
 
-// The 23 lines of the plain display file, with their progress marks (22).
-std::vector<DisplayLine> plain_display_lines(const CallerSummary& summary);
+// The 23 lines of the plain display file, with their progress marks (22),
+// carrying the host codes of `codes` (placed_code) where the template places
+// a code; every other byte is the same under every code set.
+std::vector<DisplayLine> plain_display_lines(const CallerSummary& summary,
+                                             DisplayCodes codes = DisplayCodes::kClassic);
 
-// Shows "Building Non-Color Display", opens the plain file, writes the lines
-// with their marks, shows "DONE!" and closes the file. Throws DoorFailure when
-// the name is refused or the file cannot be created, written or closed.
-void write_plain_display(const CallerSummary& summary, Console& console);
+// Shows "Building Non-Color Display", opens the plain file (its name mapped
+// as `names` says), writes the lines of `codes` with their marks, shows
+// "DONE!" and closes the file. Throws DoorFailure when the name is refused or
+// the file cannot be created, written or closed.
+void write_plain_display(const CallerSummary& summary, Console& console,
+                         const NameMapping& names = {},
+                         DisplayCodes codes = DisplayCodes::kClassic);
 
 #endif

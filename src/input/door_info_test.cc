@@ -54,4 +54,106 @@ TEST(ReadDoorInfo, LinesKeptUntrimmed) {
   EXPECT_EQ(" 20 ", door_line(read_door_info(), kSecurityLevelLine));
 }
 
+std::string lf_lines(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += "line " + std::to_string(i) + "\n";
+  return bytes;
+}
+
+TEST(ReadDoorInfo, NativeReadsLines1To13Only) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"32 LF lines", lf_lines(32)},
+      {"13 LF lines, the last without its end", lf_lines(12) + "line 13"},
+      {"CR LF lines", door_lines(39)},
+      {"lone CR ends a line", "line 1\rline 2\r" + lf_lines(13).substr(14)},
+      {"CR NUL LF is one line end", std::string("line 1\r\0\n", 9) + lf_lines(13).substr(7)},
+      {"a bad byte after line 13 is never read", lf_lines(13) + std::string(40000, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file("SFDOORS.DAT", c.bytes);
+    const DoorInfo info = read_door_info("", LineRule::kNative);
+    EXPECT_EQ("line 1", door_line(info, 1));
+    EXPECT_EQ("line 2", door_line(info, 2));
+    EXPECT_EQ("line 13", door_line(info, kDownloadCountLine));
+    for (int line = 14; line <= kDoorLineCount; ++line) EXPECT_EQ("", door_line(info, line));
+  }
+}
+
+TEST(ReadDoorInfo, NativeFailsBeforeLine13) {
+  TempDir dir;
+  write_file("sfdoors.dat", lf_lines(12));
+  EXPECT_THROW(read_door_info("", LineRule::kNative), DoorFailure);
+  // LF CR is two line ends, so this is 12 lines and an empty one: 13.
+  write_file("sfdoors.dat", lf_lines(11) + "line 12\n\r");
+  EXPECT_EQ("", door_line(read_door_info("", LineRule::kNative), 13));
+}
+
+// Lines after 13 that a code set writes (--codes pcboard: 29 and 30) are read
+// under kNative where the file has them, and nothing after them.
+TEST(ReadDoorInfo, NativeReadsTheLinesACodeSetWrites) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    std::string bytes;
+    const char* line_29;
+    const char* line_30;
+  };
+  const Case cases[] = {
+      {"39 CR LF lines", door_lines(39), "line 29", "line 30"},
+      {"30 LF lines, the last without its end", lf_lines(29) + "line 30", "line 29", "line 30"},
+      {"29 lines", lf_lines(29), "line 29", ""},
+      {"13 lines", lf_lines(13), "", ""},
+      {"ended by a Ctrl-Z", lf_lines(20) + "\x1a" + lf_lines(30), "", ""},
+      {"NULs after line 20", lf_lines(20) + std::string(3, '\0'), "", ""},
+      {"a bad byte after line 30 is never read", lf_lines(30) + std::string(40000, 'x'),
+       "line 29", "line 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file("SFDOORS.DAT", c.bytes);
+    const DoorInfo info = read_door_info("", LineRule::kNative, 30);
+    EXPECT_EQ("line 13", door_line(info, 13));
+    EXPECT_EQ(c.line_29, door_line(info, 29));
+    EXPECT_EQ(c.line_30, door_line(info, 30));
+    for (int line = 31; line <= kDoorLineCount; ++line) EXPECT_EQ("", door_line(info, line));
+  }
+  // Read, such a line fails as any other when it is too long.
+  write_file("SFDOORS.DAT", lf_lines(20) + std::string(40000, 'x') + "\n");
+  EXPECT_THROW(read_door_info("", LineRule::kNative, 30), DoorFailure);
+  EXPECT_EQ("line 13", door_line(read_door_info("", LineRule::kNative), 13));
+}
+
+// Without an option the door file is read as before: a LF alone is data, so a
+// native file is one long line, and a file of 32 lines is short.
+TEST(ReadDoorInfo, DefaultRuleUnchangedForHostFiles) {
+  TempDir dir;
+  write_file("sfdoors.dat", lf_lines(40));
+  EXPECT_THROW(read_door_info(), DoorFailure);
+  write_file("sfdoors.dat", door_lines(32));
+  EXPECT_THROW(read_door_info(), DoorFailure);
+  write_file("sfdoors.dat", door_lines(39));
+  EXPECT_EQ("line 30", door_line(read_door_info(), 30));
+}
+
+TEST(ReadDoorInfo, DoorFileGivenAsAFileOrADirectory) {
+  TempDir dir;
+  write_file(dir / "node1/SFDOORS.DAT", door_lines(34));
+  write_file(dir / "node2/Sfdoors.dat", door_lines(34));
+  write_file(dir / "drop/door.txt", door_lines(34));
+  EXPECT_EQ("line 9", door_line(read_door_info(dir / "node1/SFDOORS.DAT"), 9));
+  EXPECT_EQ("line 9", door_line(read_door_info("node1"), 9));
+  EXPECT_EQ("line 9", door_line(read_door_info(dir / "node2"), 9));
+  EXPECT_EQ("line 9", door_line(read_door_info("drop/door.txt"), 9));
+  // A file given by path is taken as spelt.
+  EXPECT_THROW(read_door_info(dir / "node1/sfdoors.dat"), DoorFailure);
+  EXPECT_THROW(read_door_info(dir / "missing"), DoorFailure);
+  EXPECT_THROW(read_door_info("drop"), DoorFailure);  // a directory without sfdoors.dat
+}
+
 }  // namespace

@@ -22,6 +22,10 @@ inline constexpr int kPlainPathPrefixLine = 9;
 inline constexpr int kSecurityLevelLine = 11;
 inline constexpr int kUploadCountLine = 12;
 inline constexpr int kDownloadCountLine = 13;
+// Written into the display files under --codes pcboard: a PCBoard-style host
+// puts the caller's kilobytes uploaded and downloaded there.
+inline constexpr int kKilobytesUploadedLine = 29;
+inline constexpr int kKilobytesDownloadedLine = 30;
 
 inline const ByteText& door_line(const DoorInfo& info, int number) {
   return info.Lines[number - 1];

@@ -16,6 +16,24 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
+bool is_directory(const std::string& path) {
+  return entry_type("", path) == EntryType::kDirectory;
+}
+
+bool entry_exists(const std::string& path) {
+  if (entry_type("", path) != EntryType::kMissing) return true;
+  // A symbolic link that leads nowhere is still an entry: it is listed.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::optional<std::vector<std::string>> entries = list_directory(directory);
+  if (!entries) return false;
+  for (const std::string& entry : *entries)
+    if (entry == name) return true;
+  return false;
+}
+
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
                                                     const std::string& name,
                                                     EntryKind kind) {

@@ -20,6 +20,13 @@ std::optional<std::string> find_entry_ignoring_case(const std::string& directory
                                                     const std::string& name,
                                                     EntryKind kind = EntryKind::kAny);
 
+// True when `path` is an existing directory (after following symbolic links).
+bool is_directory(const std::string& path);
+
+// True when `path` names an existing entry of any kind; a symbolic link counts
+// as itself, whether or not it points anywhere.
+bool entry_exists(const std::string& path);
+
 // ASCII-only case changes; bytes outside A-Z and a-z are left alone.
 std::string ascii_upper(std::string text);
 std::string ascii_lower(std::string text);

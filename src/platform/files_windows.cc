@@ -212,6 +212,21 @@ std::optional<std::vector<std::string>> list_directory(const std::string& direct
 }
 
 EntryType entry_type(const std::string& directory, const std::string& name) {
+  // A whole path may come as the name, with no directory.
+  if (directory.empty()) {
+    std::size_t cut = name.size();
+    while (cut > 0 && !is_separator(name[cut - 1])) --cut;
+    if (cut == 0 && name.size() >= 2 && name[1] == ':') cut = 2;
+    if (cut == name.size() && cut > 0) {
+      // A root ("C:/", "/") or a drive's current directory ("C:") is no
+      // entry of any directory.
+      const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
+      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                 ? EntryType::kDirectory
+                 : EntryType::kMissing;
+    }
+    if (cut > 0) return entry_type(name.substr(0, cut), name.substr(cut));
+  }
   const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
   if (!found) return EntryType::kMissing;
   DWORD attributes = found->dwFileAttributes;

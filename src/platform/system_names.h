@@ -6,6 +6,7 @@
 // current directory as the 129-character limit counts it. A POSIX system has
 // one tree and no device names; Windows has real drives and reserved names.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,24 @@ std::string drive_start(char letter, bool absolute);
 // "\" between them ("/home/bbs" is "C:\home\bbs", "/" is "C:\"); on Windows
 // the path as it is ("C:\BBS\DOORS").
 std::string dos_form_of(const std::string& directory);
+
+// True when this system's own paths hold drive letters and "\" (Windows), so
+// that a name in that form can be a native path as well as a DOS name.
+bool native_paths_have_drives();
+
+// True when `c` separates the components of a path of this system: "/" on
+// POSIX, "/" and "\" on Windows.
+bool is_path_separator(char c);
+
+// Where the path `path` of this system starts, and how many of its bytes
+// say so: ("/", 1) for an absolute path on POSIX; on Windows ("C:/", 3) for
+// "C:\x", drive C's current directory and 2 for "C:x", ("/", 1) for "\x" (the
+// current drive's root), ("\\server\share\", 15) for "\\server\share\x";
+// (".", 0) for a relative path.
+struct PathStart {
+  std::string Directory;
+  std::size_t Length = 0;
+};
+PathStart native_path_start(std::string_view path);
 
 #endif

@@ -12,3 +12,12 @@ std::string dos_form_of(const std::string& directory) {
   for (char c : rest) form += c == '/' ? '\\' : c;
   return form;
 }
+
+bool native_paths_have_drives() { return false; }
+
+bool is_path_separator(char c) { return c == '/'; }
+
+PathStart native_path_start(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return {"/", 1};
+  return {".", 0};
+}

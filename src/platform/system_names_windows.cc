@@ -39,3 +39,29 @@ std::string drive_start(char letter, bool absolute) {
 }
 
 std::string dos_form_of(const std::string& directory) { return directory; }
+
+bool native_paths_have_drives() { return true; }
+
+bool is_path_separator(char c) { return c == '/' || c == '\\'; }
+
+PathStart native_path_start(std::string_view path) {
+  const bool has_drive = path.size() >= 2 && path[1] == ':' &&
+                         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (has_drive) {
+    const bool absolute = path.size() > 2 && is_path_separator(path[2]);
+    return {drive_start(path[0], absolute), absolute ? 3u : 2u};
+  }
+  if (path.size() >= 2 && is_path_separator(path[0]) && is_path_separator(path[1])) {
+    // A share: "\\server\share\" is where it starts.
+    std::size_t end = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (end < path.size() && !is_path_separator(path[end])) ++end;
+      if (end < path.size()) ++end;
+    }
+    std::string start(path.substr(0, end));
+    if (!is_path_separator(start.back())) start += '\\';
+    return {start, end};
+  }
+  if (!path.empty() && is_path_separator(path.front())) return {"/", 1};
+  return {".", 0};
+}

@@ -1,11 +1,32 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/console_device.h"
+#include "run/options.h"
 #include "run/run.h"
 
-int main() {
-  // A host that hangs up the console must not stop the door half-way through
-  // a display file.
+int main(int argc, char** argv) {
+  // Every stream carries bytes as they are, and a host that hangs up the
+  // console must not stop the door half-way through a display file.
   prepare_standard_streams();
+  const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.Help) {
+    std::fputs(kDoorUsage, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(kDoorHelp, stdout);
+    return 0;
+  }
+  if (line.Version) {
+    std::fputs("vantrell " VANTRELL_VERSION "\n", stdout);
+    return 0;
+  }
+  if (!line.UsageError.empty()) {
+    std::fputs(("vantrell: " + line.UsageError + "\n").c_str(), stderr);
+    std::fputs(kDoorUsage, stderr);
+    return 2;
+  }
   Console console;
   console.Characters = is_character_console(console.Descriptor);
-  return run(console);
+  return run(console, line.Options);
 }

@@ -2,23 +2,55 @@
 #define VANTRELL_RUN_OPTIONS_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "display/display_codes.h"
+#include "display/output_name.h"
 #include "input/text_reader.h"
-
-// How display names are read. kDos: the host's eight-plus-three names.
-// kNative: a name without "\" or a drive letter is a path of this system.
-enum class NameRule { kDos, kNative };
+#include "summary/caller_summary.h"
 
 // What the command line asks for; run() hands each stage the part it needs.
 // The defaults are the door run without arguments.
 struct RunOptions {
-  std::string DoorFile;                 // empty: sfdoors.dat here; else a file or a directory
-  LineRule DoorLines = LineRule::kDos;  // kNative with --native
-  NameRule Names = NameRule::kDos;      // kNative with --native
-  std::array<std::string, 26> Drives;   // --drive X=DIR: Drives[X - 'A']; empty = dropped
+  std::string DoorFile;                      // empty: sfdoors.dat here; else a file or a directory
+  LineRule DoorLines = LineRule::kDos;       // kNative with --native
+  NameRule Names = NameRule::kDos;           // kNative with --native
+  std::array<std::string, 26> Drives;        // --drive X=DIR: Drives[X - 'A']; empty = dropped
   DisplayCodes Codes = DisplayCodes::kClassic;
+  CountRange Counts = CountRange::k16Bits;   // k32Bits with --native
 };
+
+// What the arguments say: run with Options, or print the help or the version,
+// or stop with a usage error.
+struct CommandLine {
+  RunOptions Options;
+  bool Help = false;                  // --help came first of --help and --version
+  bool Version = false;               // --version came first
+  std::string UsageError;             // the first fault, one line; empty when none
+  std::vector<std::string> Operands;  // arguments that are no option, when allowed
+};
+
+// Reads the arguments after the program's name:
+//   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
+//   (classic, synchronet or pcboard), --help, --version.
+// A value follows its option as the next argument, even one starting with
+// "-", or after "=" in the same one. --help or --version anywhere wins over
+// everything else, faults included. Up to `operands_allowed` arguments that
+// are no option are kept in Operands. A fault sets UsageError: an unknown
+// option or one operand too many, a missing or empty value, a value given to
+// --native, --help or --version, --door-file or --codes given twice, a drive
+// that is not one letter and "=", a drive letter given twice in either case,
+// a DIR that is not an existing directory, an unknown NAME. Reads no file but
+// the DIR it checks.
+CommandLine parse_command_line(const std::vector<std::string>& arguments,
+                               std::size_t operands_allowed = 0);
+
+// The door's synopsis, ending in a line end.
+extern const char kDoorUsage[];
+
+// The door's --help text after the synopsis, ending in a line end.
+extern const char kDoorHelp[];
 
 #endif

@@ -33,14 +33,17 @@ void show_failure_report(Console& console) {
   end_line(console);
 }
 
-int run(Console& console) {
+int run(Console& console, const RunOptions& options) {
   try {
-    const DoorInfo door = read_door_info();
+    const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
+                                         last_door_line_placed(options.Codes));
     const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
-    const CallerSummary summary = build_summary(door, config.Config, config.Level);
+    const CallerSummary summary =
+        build_summary(door, config.Config, config.Level, options.Counts);
+    const NameMapping names{options.Names, options.Drives};
     show_banner(console);
-    write_colour_display(summary, console);
-    write_plain_display(summary, console);
+    write_colour_display(summary, console, names, options.Codes);
+    write_plain_display(summary, console, names, options.Codes);
     return 0;
   } catch (const std::exception&) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.

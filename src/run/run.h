@@ -2,12 +2,13 @@
 #define VANTRELL_RUN_RUN_H_
 
 #include "run/console.h"
+#include "run/options.h"
 
 // The whole door: reads the door file and the configuration, shows the banner,
-// writes the colour and the plain display file. Any failure ends in the
-// failure report. Returns the exit status: 0 after a complete run, 1 after the
-// failure report.
-int run(Console& console);
+// writes the colour and the plain display file, each stage as `options` says.
+// Any failure ends in the failure report. Returns the exit status: 0 after a
+// complete run, 1 after the failure report.
+int run(Console& console, const RunOptions& options = {});
 
 // The empty line and the three-line banner.
 void show_banner(Console& console);

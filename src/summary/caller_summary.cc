@@ -2,8 +2,16 @@
 
 #include "summary/numeric_value.h"
 
+namespace {
+
+std::int32_t read_count(const ByteText& text, CountRange range) {
+  return range == CountRange::k32Bits ? wide_numeric_value(text) : numeric_value(text);
+}
+
+}  // namespace
+
 CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
-                            const LevelRecord& level) {
+                            const LevelRecord& level, CountRange counts) {
   CallerSummary summary;
   summary.SecurityLevel = door_line(door, kSecurityLevelLine);
   summary.PlainPathPrefix = door_line(door, kPlainPathPrefixLine);
@@ -15,12 +23,16 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
   summary.DailyTimeLimit = level.DailyTimeLimit;
   summary.EnforcedUploads = level.EnforcedUploads;
   summary.EnforcedDownloads = level.EnforcedDownloads;
-  summary.UploadCount = numeric_value(door_line(door, kUploadCountLine));
-  summary.DownloadCount = numeric_value(door_line(door, kDownloadCountLine));
+  summary.KilobytesUploaded = door_line(door, kKilobytesUploadedLine);
+  summary.KilobytesDownloaded = door_line(door, kKilobytesDownloadedLine);
+  summary.UploadCount = read_count(door_line(door, kUploadCountLine), counts);
+  summary.DownloadCount = read_count(door_line(door, kDownloadCountLine), counts);
   if (summary.DownloadCount >= 1 && summary.UploadCount >= 1) {
     summary.RatioUploads = 1;
-    summary.RatioDownloads =
-        static_cast<std::int16_t>(summary.DownloadCount / summary.UploadCount);
+    // Both counts are at least 1, so the quotient lies between 0 and the
+    // download count: the one division that overflows, the lowest value
+    // divided by -1, cannot happen, in 16 bits or in 32.
+    summary.RatioDownloads = summary.DownloadCount / summary.UploadCount;
   }
   return summary;
 }

@@ -17,16 +17,24 @@ struct CallerSummary {
   ByteText DailyTimeLimit;
   ByteText EnforcedUploads;
   ByteText EnforcedDownloads;
-  std::int16_t UploadCount = 0;    // door line 12
-  std::int16_t DownloadCount = 0;  // door line 13
-  std::int16_t RatioUploads = 0;
-  std::int16_t RatioDownloads = 0;
+  ByteText KilobytesUploaded;    // door line 29, as read
+  ByteText KilobytesDownloaded;  // door line 30, as read
+  std::int32_t UploadCount = 0;    // door line 12
+  std::int32_t DownloadCount = 0;  // door line 13
+  std::int32_t RatioUploads = 0;
+  std::int32_t RatioDownloads = 0;
 };
+
+// How far the upload and download counts may go. k16Bits: -32768..32767.
+// k32Bits: -2147483648..2147483647, for a host whose counts are unbounded.
+enum class CountRange { k16Bits, k32Bits };
 
 // Gathers the summary. The ratio is 1 to DownloadCount / UploadCount (integer
 // division) for a caller with at least one upload and one download, and 0 to 0
-// for everyone else. Throws DoorFailure when a count is not a 16-bit number.
+// for everyone else. The counts are read by numeric_value, or by
+// wide_numeric_value under k32Bits. Throws DoorFailure when a count is outside
+// its range.
 CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
-                            const LevelRecord& level);
+                            const LevelRecord& level, CountRange counts = CountRange::k16Bits);
 
 #endif

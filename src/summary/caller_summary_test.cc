@@ -52,9 +52,51 @@ TEST(BuildSummary, CopiesTheTextsUnchanged) {
   EXPECT_EQ(10, s.DownloadCount);
 }
 
+// Door lines 29 and 30 are the kilobytes a PCBoard-style host writes; they
+// are carried as read, never converted.
+TEST(BuildSummary, CarriesDoorLines29And30AsRead) {
+  DoorInfo door = door_with_counts("4", "10");
+  door.Lines[29 - 1] = " 37 ";
+  door.Lines[30 - 1] = "9\x0A" "KB";
+  const CallerSummary s = build_summary(door, {}, {});
+  EXPECT_EQ(" 37 ", s.KilobytesUploaded);
+  EXPECT_EQ("9\x0A" "KB", s.KilobytesDownloaded);
+}
+
 TEST(BuildSummary, CountOutOfRangeFails) {
   EXPECT_THROW(build_summary(door_with_counts("40000", "1"), {}, {}), DoorFailure);
   EXPECT_THROW(build_summary(door_with_counts("1", "-40000"), {}, {}), DoorFailure);
+}
+
+TEST(BuildSummary, WideCountsAndTheirRatio) {
+  struct Case {
+    const char* uploads;
+    const char* downloads;
+    std::int32_t ratio_uploads, ratio_downloads;
+  };
+  const Case cases[] = {
+      {"412", "38950", 1, 94},
+      {"1", "2147483647", 1, 2147483647},
+      {"2147483647", "2147483647", 1, 1},
+      {"-2147483648", "2147483647", 0, 0},
+      {"40000", "0", 0, 0},
+      {"4", "10", 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.uploads) + " / " + c.downloads);
+    const CallerSummary s =
+        build_summary(door_with_counts(c.uploads, c.downloads), {}, {}, CountRange::k32Bits);
+    EXPECT_EQ(c.ratio_uploads, s.RatioUploads);
+    EXPECT_EQ(c.ratio_downloads, s.RatioDownloads);
+  }
+  const CallerSummary s =
+      build_summary(door_with_counts("412", "38950"), {}, {}, CountRange::k32Bits);
+  EXPECT_EQ(412, s.UploadCount);
+  EXPECT_EQ(38950, s.DownloadCount);
+  EXPECT_THROW(build_summary(door_with_counts("1", "2147483648"), {}, {}, CountRange::k32Bits),
+               DoorFailure);
+  // Without the wide range a count beyond 16 bits fails as before.
+  EXPECT_THROW(build_summary(door_with_counts("412", "38950"), {}, {}), DoorFailure);
 }
 
 }  // namespace

@@ -183,21 +183,19 @@ void check_type_suffix(double value, std::string_view rest) {
 }
 
 // Rounds half to even without depending on the floating-point rounding mode.
-std::int16_t round_to_int16(double value) {
+// Every whole number of 32 bits is exact in a double, so the range check
+// after rounding is exact too.
+double round_half_even(double value) {
   double whole = std::floor(value);
   const double fraction = value - whole;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) {
     whole += 1.0;
   }
-  if (whole < -32768.0 || whole > 32767.0) {
-    throw DoorFailure("numeric value: outside -32768..32767 after rounding");
-  }
-  return static_cast<std::int16_t>(whole);
+  return whole;
 }
 
-}  // namespace
-
-std::int16_t numeric_value(const ByteText& text) {
+// The number at the start of `text`, before rounding.
+double read_number(const ByteText& text) {
   std::string_view rest = std::string_view(text).substr(0, kExaminedBytes);
   while (!rest.empty() && is_leading_blank(rest[0])) rest.remove_prefix(1);
 
@@ -210,5 +208,23 @@ std::int16_t numeric_value(const ByteText& text) {
     value = read_decimal_number(rest);
   }
   check_type_suffix(value, rest);
-  return round_to_int16(value);
+  return value;
+}
+
+}  // namespace
+
+std::int16_t numeric_value(const ByteText& text) {
+  const double whole = round_half_even(read_number(text));
+  if (whole < -32768.0 || whole > 32767.0) {
+    throw DoorFailure("numeric value: outside -32768..32767 after rounding");
+  }
+  return static_cast<std::int16_t>(whole);
+}
+
+std::int32_t wide_numeric_value(const ByteText& text) {
+  const double whole = round_half_even(read_number(text));
+  if (whole < -2147483648.0 || whole > 2147483647.0) {
+    throw DoorFailure("numeric value: outside -2147483648..2147483647 after rounding");
+  }
+  return static_cast<std::int32_t>(whole);
 }

@@ -17,4 +17,10 @@
 // not a whole 32-bit value.
 std::int16_t numeric_value(const ByteText& text);
 
+// The same reading with -2147483648..2147483647 in place of the 16-bit range
+// (for counts from a host whose counts are unbounded). Only that range is
+// wider: a "%" still needs a whole 16-bit value and a hexadecimal or octal
+// number is still read as numeric_value reads it (&HFFFF is -1).
+std::int32_t wide_numeric_value(const ByteText& text);
+
 #endif

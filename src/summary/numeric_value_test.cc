@@ -179,4 +179,49 @@ TEST(NumericValue, ReadsBackEverySixteenBitDecimal) {
   }
 }
 
+// The wide reading: the same numbers, a 32-bit range after rounding; every
+// other rule of the 16-bit reading stays.
+TEST(WideNumericValue, WidensOnlyTheRange) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"beyond 16 bits", "38950", 38950},
+      {"highest", "2147483647", 2147483647},
+      {"lowest", "-2147483648", -2147483647 - 1},
+      {"rounds half to even below the highest", "2147483646.5", 2147483646},
+      {"exponent", "1.5E6", 1500000},
+      {"blanks inside", " 4 0 000", 40000},
+      {"text after the number", "38950 files", 38950},
+      {"no number", "abc", 0},
+      {"& after a whole 32-bit value", "40000&", 40000},
+      {"hexadecimal 16 bits still signed", "&HFFFF", -1},
+      {"hexadecimal 17 bits", "&H10000", 65536},
+      {"all 32 bits set", "&HFFFFFFFF", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.value, wide_numeric_value(c.text)) << "text: \"" << c.text << '"';
+  }
+}
+
+TEST(WideNumericValue, FailsBeyond32BitsAndOnTheSuffixRules) {
+  struct Case { const char* why; std::string text; };
+  const Case cases[] = {
+      {"one past the highest", "2147483648"},
+      {"one below the lowest", "-2147483649"},
+      {"half above the highest rounds to even 2147483648", "2147483647.5"},
+      {"a 64-bit count", "9223372036854775807"},
+      {"% after a value beyond 16 bits", "40000%"},
+      {"& after a fraction", "2.5&"},
+      {"hexadecimal wider than 32 bits", "&H100000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_THROW(wide_numeric_value(c.text), DoorFailure) << "text: \"" << c.text << '"';
+  }
+}
+
 }  // namespace

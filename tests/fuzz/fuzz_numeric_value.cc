@@ -1,4 +1,5 @@
-// numeric_value on any text, and on the texts of 16-bit integers.
+// numeric_value on any text, and on the texts of 16-bit integers; the wide
+// reading against it.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,14 @@ constexpr std::size_t kExaminedBytes = 255;
 std::optional<std::int16_t> value_of(const std::string& text) {
   try {
     return numeric_value(text);
+  } catch (const DoorFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::int32_t> wide_value_of(const std::string& text) {
+  try {
+    return wide_numeric_value(text);
   } catch (const DoorFailure&) {
     return std::nullopt;
   }
@@ -65,6 +74,10 @@ void check_integer_texts(std::int16_t value, const std::uint8_t* choice, std::si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<std::int16_t> value = value_of(text);
+  const std::optional<std::int32_t> wide = wide_value_of(text);
+  if (value) require(wide == *value, "the wide reading agrees where the 16-bit one succeeds");
+  if (wide && *wide >= -32768 && *wide <= 32767)
+    require(value == wide, "the 16-bit reading agrees on a wide value in its range");
 
   if (size >= kExaminedBytes) {
     require(value_of(text.substr(0, kExaminedBytes) + "9.9E99x") == value,

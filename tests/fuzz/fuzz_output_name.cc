@@ -3,6 +3,9 @@
 // reads directories; the rules refuse "..", so a relative name cannot leave
 // the tree, and absolute names are never mapped).
 //
+// Relative names are also mapped as native paths (--native), which read only
+// directories too; one holding ".." may look outside the tree, never write.
+//
 // Input: the working directory, a NUL, the name. Without a NUL all of it is
 // the name, in "/BBS/NODE1".
 
@@ -127,6 +130,40 @@ void make_tree() {
     put_file(file, "old\r\n");
 }
 
+std::optional<PosixTarget> native_target(const std::string& name) {
+  try {
+    return map_native_name(name);
+  } catch (const DoorFailure&) {
+    return std::nullopt;
+  }
+}
+
+// A relative native name: the same target with every run of "/" made one, a
+// directory that exists, and the file exactly as named or an existing entry
+// that matches it in another case.
+void check_native(const std::string& name) {
+  const std::optional<PosixTarget> target = native_target(name);
+  std::string single = name;
+  for (std::size_t at; (at = single.find("//")) != std::string::npos;) single.erase(at, 1);
+  const std::optional<PosixTarget> single_target = native_target(single);
+  require(target.has_value() == single_target.has_value() &&
+              (!target || (target->Directory == single_target->Directory &&
+                           target->FileName == single_target->FileName)),
+          "a run of \"/\" is one separator");
+  if (!target) return;
+  require(!name.empty() && name.back() != '/', "a native name ends in a file name");
+  struct stat st;
+  require(::stat(target->Directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode),
+          "the native directory exists");
+  const std::string last = name.substr(name.rfind('/') + 1);
+  require(target->FileName == last || ascii_upper(target->FileName) == ascii_upper(last),
+          "the native file is as named or matches it in another case");
+  if (target->FileName != last) {
+    require(!std::filesystem::exists(std::filesystem::symlink_status(target->Directory + "/" + last)),
+            "an entry of exactly that name is the one taken");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -143,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = split == std::string::npos ? input : input.substr(split + 1);
 
   const std::optional<DosName> result = rules(name, directory);
+  if (is_native_name(name, NameRule::kNative) && (name.empty() || name[0] != '/')) check_native(name);
 
   require(same(result, rules(ascii_lower(name), directory)), "letter case does not matter");
   std::string swapped = name;

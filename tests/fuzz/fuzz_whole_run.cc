@@ -96,5 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the plain file ends with the empty line, its last line and CR LF");
   check_against_layout(colour, expected_colour_lines(summary), "the colour file is the layout");
   check_against_layout(plain, expected_plain_lines(summary), "the plain file is the layout");
+
+  // Under the @-code sets only the codes change, whatever the texts hold.
+  const ExpectedCodes pcboard = pcboard_codes(summary.KilobytesUploaded, summary.KilobytesDownloaded);
+  check_against_layout(colour_display_lines(summary, DisplayCodes::kSynchronet),
+                       expected_colour_lines(summary, synchronet_codes()), "synchronet colour file");
+  check_against_layout(plain_display_lines(summary, DisplayCodes::kSynchronet),
+                       expected_plain_lines(summary, synchronet_codes()), "synchronet plain file");
+  check_against_layout(colour_display_lines(summary, DisplayCodes::kPcboard),
+                       expected_colour_lines(summary, pcboard), "pcboard colour file");
+  check_against_layout(plain_display_lines(summary, DisplayCodes::kPcboard),
+                       expected_plain_lines(summary, pcboard), "pcboard plain file");
   return 0;
 }

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "code_set_runs.h"
 #include "display_expectations.h"
+#include "example_board.h"
+#include "host_values_file.h"
 #include "run/cp437.h"
 #include "screen.h"
 #include "test_support.h"
@@ -287,6 +290,76 @@ TEST_F(ScreenCheck, ColourTextEqualsPlainTextExceptWhereTheFilesDiffer) {
   ASSERT_EQ(plain_rows.size(), colour_rows.size());
   for (std::size_t i = 0; i < plain_rows.size(); ++i)
     EXPECT_EQ(plain_rows[i], colour_rows[i]) << "an unexplained difference in row " << i + 1;
+}
+
+// The example board's files under an @-code set, the @-codes filled in with
+// the sample values as the host fills them: the same screens as the classic
+// files', but where the host has no code (a PCBoard-style host's first call)
+// or the door writes door lines 29 and 30 (its kilobytes: 37 and 9 here).
+TEST_F(ScreenCheck, AtCodeSetsShowTheSameScreens) {
+  struct Case {
+    DisplayCodes codes;
+    std::vector<std::pair<int, std::string>> changed;  // row, its value from column 50
+    std::string plain_uploads;
+  };
+  const Case cases[] = {
+      {DisplayCodes::kSynchronet, {}, ""},
+      {DisplayCodes::kPcboard,
+       {{13, ""}, {15, "3 Files, 37 KB"}, {16, "7 Files, 9 KB"}},
+       "3 Files,  37 KB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(display_codes_name(c.codes));
+    TempDir board(false);
+    install_example(board);
+    ASSERT_EQ(0, run_with_codes(board.path(), c.codes).Status);
+    const HostValues values = sample_host_values();
+    const std::optional<std::string> colour_file = read_file(board / "display/20SEC.CLR");
+    const std::optional<std::string> plain_file = read_file(board / "display/SEC.BBS");
+    ASSERT_TRUE(colour_file && plain_file);
+    const Screen colour =
+        render_screen(expand_codes_for_screen(*colour_file, c.codes, values), kRows, kColumns);
+    const Screen plain =
+        render_screen(expand_codes_for_screen(*plain_file, c.codes, values), kRows, kColumns);
+    for (const NamedScreen& s : both(&colour, &plain)) {
+      SCOPED_TRACE(s.name);
+      const Screen& classic = s.screen == &colour ? *colour_ : *plain_;
+      for (int row = 1; row <= kRows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row) + ": " + text(*s.screen, row));
+        std::string expected = text(classic, row);
+        for (const auto& [changed_row, value] : c.changed) {
+          if (changed_row != row) continue;
+          const std::string shown =
+              row == 15 && s.screen == &plain ? c.plain_uploads : value;
+          expected = span(classic, row, 1, kValueColumn - 1) + shown +
+                     blanks(kColumns - kValueColumn + 1 - static_cast<int>(shown.size()));
+        }
+        EXPECT_EQ(expected, text(*s.screen, row));
+      }
+    }
+  }
+}
+
+// The upload row whole on one screen row, label and value, under every set.
+TEST_F(ScreenCheck, UploadRowIsOneRowUnderEveryCodeSet) {
+  for (DisplayCodes codes :
+       {DisplayCodes::kClassic, DisplayCodes::kSynchronet, DisplayCodes::kPcboard}) {
+    SCOPED_TRACE(display_codes_name(codes));
+    TempDir board(false);
+    install_example(board);
+    ASSERT_EQ(0, run_with_codes(board.path(), codes).Status);
+    const std::optional<std::string> colour_file = read_file(board / "display/20SEC.CLR");
+    ASSERT_TRUE(colour_file);
+    const Screen colour = render_screen(
+        expand_codes_for_screen(*colour_file, codes, sample_host_values()), kRows, kColumns);
+    const bool pcboard = codes == DisplayCodes::kPcboard;
+    EXPECT_EQ("  " + cp437_to_utf8(art_row(9)) + "  You've Uploaded        : 3 Files, " +
+                  (pcboard ? "37" : "120") + " KB",
+              trim_right(text(colour, 15)));
+    EXPECT_EQ("  " + cp437_to_utf8(art_row(10)) + "  You've Downloaded      : 7 Files, " +
+                  (pcboard ? "9" : "860") + " KB",
+              trim_right(text(colour, 16)));
+  }
 }
 
 }  // namespace

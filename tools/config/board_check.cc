@@ -23,34 +23,94 @@
 
 namespace {
 
-// A door file or configuration that stops short: the name it was found
-// under and the number of lines it has, read as the door reads them.
-std::string short_file_cause(const std::string& name, int needed, const std::string& failure) {
-  const std::optional<std::string> found = find_entry_ignoring_case(".", name);
-  if (!found)
-    return ascii_upper(name) + " is not in the board directory (looked for in any letter case)";
+// The number of lines `source` holds, up to `limit`; -1 when reading them
+// fails (a line of more than 32767 bytes).
+int count_lines(TextSource source, int limit) {
   int lines = 0;
   try {
-    TextSource source = open_text(name);
-    while (!at_end_of_text(source) && lines < needed) {
+    while (!at_end_of_text(source) && lines < limit) {
       read_text_line(source);
       ++lines;
     }
   } catch (const DoorFailure&) {
+    return -1;
+  }
+  return lines;
+}
+
+// A configuration that stops short: the name it was found under and the
+// number of lines it has, read as the door reads them.
+std::string short_file_cause(const std::string& name, int needed, const std::string& failure) {
+  const std::optional<std::string> found = find_entry_ignoring_case(".", name);
+  if (!found)
+    return ascii_upper(name) + " is not in the board directory (looked for in any letter case)";
+  int lines = -1;
+  try {
+    lines = count_lines(open_text(name), needed);
+  } catch (const DoorFailure&) {
     return failure;
   }
-  if (lines >= needed) return failure;
+  if (lines < 0 || lines >= needed) return failure;
   const std::string bytes = read_whole_file(*found);
   if (bytes.empty()) return *found + " is empty; the door reads " + std::to_string(needed) + " lines";
   if (lines_end_in_lf_alone(bytes))
     return *found + " ends its lines with a line feed alone, as programs on this system write "
                     "text, so the door reads it as " + count_of(lines, "line", "lines") +
            "; it needs " + std::to_string(needed) + " lines ended by CR LF. " +
-           (needed == kDoorLineCount
-                ? "A host that runs natively here writes such a door file: run the door with --native"
-                : "Write it with vantrell-config build");
+           "Write it with vantrell-config build";
   return *found + " ends after line " + std::to_string(lines) + "; the door reads " +
          std::to_string(needed) + " lines" + (needed == 3 ? " before the level records" : "");
+}
+
+// Why the door file cannot be read as `options` says. Where the default run
+// fails on a file that --native reads (LF line ends, or fewer than 34 lines),
+// says so.
+std::string door_file_cause(const RunOptions& options, const std::string& failure) {
+  const std::string& path = options.DoorFile;
+  if (path.empty() && !find_entry_ignoring_case(".", "sfdoors.dat"))
+    return "SFDOORS.DAT is not in the board directory (looked for in any letter case)";
+  if (!path.empty() && is_directory(path) && !find_entry_ignoring_case(path, "sfdoors.dat"))
+    return "SFDOORS.DAT is not in " + path + " (looked for in any letter case)";
+  if (!path.empty() && !entry_exists(path)) return path + " (--door-file) does not exist";
+
+  TextSource opened = [&]() -> TextSource {
+    try {
+      return open_door_file(path, options.DoorLines);
+    } catch (const DoorFailure&) {
+      return TextSource();
+    }
+  }();
+  if (opened.Descriptor < 0) return failure;
+  const std::string name = opened.Name;
+  const int needed = door_lines_needed(options.DoorLines);
+  const int lines = count_lines(std::move(opened), needed);
+  if (lines >= needed) return failure;
+  if (lines == 0 && read_whole_file(name).empty())
+    return name + " is empty; the door reads " +
+           (options.DoorLines == LineRule::kNative ? "lines 1 to 13" : "34 lines");
+  if (options.DoorLines == LineRule::kNative) {
+    if (lines < 0) return failure;
+    return name + " ends after line " + std::to_string(lines) +
+           "; with --native the door reads lines 1 to 13";
+  }
+
+  const int native_lines = count_lines(open_door_file(path, LineRule::kNative), kDoorLineCount);
+  const std::string fits_native =
+      native_lines >= door_lines_needed(LineRule::kNative)
+          ? "; run the door with --native, which reads such a file (lines 1 to 13)"
+          : "";
+  if (native_lines > lines) {
+    return name + ": its lines end in LF alone, as a host running on this system writes them; "
+                  "without --native a LF is no line end, so " +
+           (lines < 0 ? std::string("its first line passes 32767 bytes")
+                      : "the file ends after line " + std::to_string(lines)) +
+           fits_native;
+  }
+  if (lines < 0) return failure;
+  return name + " ends after line " + std::to_string(lines) + "; the door reads 34 lines" +
+         (fits_native.empty() ? ""
+                              : ". A host that writes fewer lines needs --native, which reads "
+                                "lines 1 to 13 only");
 }
 
 // The door's message, its bytes of code page 437 shown in UTF-8.
@@ -62,8 +122,8 @@ std::string join(const std::string& directory, const std::string& name) {
 
 // Where a display file would go, or throws DoorFailure as the door would
 // when it opens the file (or, for a target that is a directory, renames it).
-std::string display_target(const ByteText& name) {
-  const PosixTarget target = resolve_output_name(name);
+std::string display_target(const ByteText& name, const NameMapping& names) {
+  const PosixTarget target = resolve_output_name(name, names);
   const std::string path = join(target.Directory, target.FileName);
   if (!may_create_in(target.Directory))
     throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
@@ -116,9 +176,34 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
          "; the line wraps there on the caller's screen and breaks up the display";
 }
 
+// The codes `codes` writes, in the order they stand in the plain file.
+std::string codes_text(DisplayCodes codes, const CallerSummary& summary) {
+  const bool classic = codes == DisplayCodes::kClassic;
+  std::string list;
+  for (CodePlace place : kCodePlaces) {
+    const ByteText code = host_code(codes, place);
+    if (code.empty()) continue;
+    if (!list.empty()) list += classic ? ", " : " ";
+    if (!classic) {
+      list += code;
+      continue;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const unsigned char byte = static_cast<unsigned char>(code[i]);
+      list += std::string(i == 0 ? "0x" : " 0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+    }
+  }
+  const std::string text = std::string(display_codes_name(codes)) + " (" + list + ")";
+  if (codes != DisplayCodes::kPcboard) return text;
+  return text + "; nothing for the first call; kilobytes uploaded and downloaded: SFDOORS.DAT "
+                "line 29 " + quoted_for_reading(summary.KilobytesUploaded) + " and line 30 " +
+         quoted_for_reading(summary.KilobytesDownloaded) + " as read";
+}
+
 }  // namespace
 
-CheckReport check_board() {
+CheckReport check_board(const RunOptions& options) {
   CheckReport report;
   auto add = [&report](const std::string& label, const std::string& text) {
     std::string padded = label + ":";
@@ -133,12 +218,16 @@ CheckReport check_board() {
 
   DoorInfo door;
   try {
-    door = read_door_info();
+    door = read_door_info(options.DoorFile, options.DoorLines,
+                          last_door_line_placed(options.Codes));
   } catch (const DoorFailure& failure) {
-    return fail(short_file_cause("sfdoors.dat", kDoorLineCount, cause_of(failure)));
+    return fail(door_file_cause(options, cause_of(failure)));
   }
   const ByteText& level = door_line(door, kSecurityLevelLine);
-  add("door file", "34 lines; level " + quoted_for_reading(level) + " (line 11), uploads " +
+  add("door file", std::string(options.DoorLines == LineRule::kNative
+                                   ? "lines 1 to 13 (--native)"
+                                   : "34 lines") +
+                       "; level " + quoted_for_reading(level) + " (line 11), uploads " +
                        quoted_for_reading(door_line(door, kUploadCountLine)) + " (line 12), downloads " +
                        quoted_for_reading(door_line(door, kDownloadCountLine)) + " (line 13)");
 
@@ -167,19 +256,27 @@ CheckReport check_board() {
 
   CallerSummary summary;
   try {
-    summary = build_summary(door, config.Config, config.Level);
+    summary = build_summary(door, config.Config, config.Level, options.Counts);
   } catch (const DoorFailure& failure) {
-    const int line = [&door] {
+    const bool wide = options.Counts == CountRange::k32Bits;
+    auto reads = [wide](const ByteText& text, bool wide_range) {
       try {
-        numeric_value(door_line(door, kUploadCountLine));
-        return kDownloadCountLine;
+        wide_range || wide ? wide_numeric_value(text) : numeric_value(text);
+        return true;
       } catch (const DoorFailure&) {
-        return kUploadCountLine;
+        return false;
       }
-    }();
+    };
+    const int line = reads(door_line(door, kUploadCountLine), false) ? kDownloadCountLine
+                                                                     : kUploadCountLine;
+    // A host with unbounded counts: --native reads up to 32 bits.
+    const std::string hint = !wide && reads(door_line(door, line), true)
+                                 ? "; with --native the door reads counts from -2147483648 "
+                                   "to 2147483647"
+                                 : "";
     return fail("SFDOORS.DAT line " + std::to_string(line) +
                 (line == kUploadCountLine ? " (uploads) " : " (downloads) ") +
-                quoted_for_reading(door_line(door, line)) + ": " + cause_of(failure));
+                quoted_for_reading(door_line(door, line)) + ": " + cause_of(failure) + hint);
   }
   add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
                           std::to_string(summary.RatioDownloads) + " (uploads " +
@@ -189,24 +286,26 @@ CheckReport check_board() {
   for (const WideLine& wide : find_wide_lines(summary, typical_host_widths()))
     report.Warnings.push_back(wide_line_warning(wide, summary, config.RecordLine));
 
-  const ByteText colour_name = colour_file_name(summary);
+  const NameMapping names{options.Names, options.Drives};
+  const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
     add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, "
-                       "\"sec.clr\") goes to " + display_target(colour_name));
+                       "\"sec.clr\") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
     return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
                 quoted_for_reading(summary.ColourPathPrefix) + ", SFDOORS.DAT line 11 " +
                 quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
   }
-  const ByteText plain_name = plain_file_name(summary);
+  const ByteText plain_name = plain_file_name(summary, options.Names);
   try {
     add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, \"sec.bbs\") goes to " +
-                          display_target(plain_name));
+                          display_target(plain_name, names));
   } catch (const DoorFailure& failure) {
     return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
                 quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
   }
+  add("display codes", codes_text(options.Codes, summary));
   report.DoorSucceeds = true;
   return report;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "run/options.h"
+
 // What the door would do in the current directory.
 struct CheckReport {
   bool DoorSucceeds = false;
@@ -15,10 +17,13 @@ struct CheckReport {
 };
 
 // Runs the door's own steps on the files in the current directory, in the
-// door's order, without writing anything: the door file, the configuration
-// and the caller's record, the summary, then for each display file the level
-// rule, the name rules and the directories. Stops at the first failure, as
-// the door does. A write that fails (a full disk) cannot be foreseen.
-CheckReport check_board();
+// door's order and as the door run with `options` takes them, without writing
+// anything: the door file, the configuration and the caller's record, the
+// summary, then for each display file the level rule, the name rules and the
+// directories. Stops at the first failure, as the door does; where --native
+// would read a door file or a count that the default run cannot, the cause
+// says so. A write that fails (a full disk) cannot be foreseen. The last line
+// names the display codes (options.Codes) the files would carry.
+CheckReport check_board(const RunOptions& options = {});
 
 #endif

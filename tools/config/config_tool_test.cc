@@ -387,9 +387,9 @@ TEST(ConfigTool, MessagesNameTheCause) {
       {"show: an empty configuration", "empty.cfg", "", {"show", "empty.cfg"}, 1,
        "vantrell-config: empty.cfg is empty; the door reads three header lines"},
       {"check: an LF-only door file", "SFDOORS.DAT", lf_door, {"check"}, 1,
-       "cause:         SFDOORS.DAT ends its lines with a line feed alone, as programs on this system "
-       "write text, so the door reads it as 1 line; it needs 34 lines ended by CR LF. A host that "
-       "runs natively here writes such a door file: run the door with --native\n"},
+       "cause:         SFDOORS.DAT: its lines end in LF alone, as a host running on this system "
+       "writes them; without --native a LF is no line end, so the file ends after line 1; run the "
+       "door with --native, which reads such a file (lines 1 to 13)\n"},
       {"check: an LF-only configuration", "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n", {"check"}, 1,
        "cause:         vantrell.cfg ends its lines with a line feed alone, as programs on this system "
        "write text, so the door reads it as 1 line; it needs 3 lines ended by CR LF. Write it with "
@@ -497,6 +497,50 @@ TEST(ConfigTool, StrictTurnsWarningsIntoFailure) {
                            "both display files 103 columns wide, 23 more"))
       << check.Err;
   EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
+}
+
+// check names the codes the files would carry, just before the verdict.
+TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
+  const std::string classic =
+      "display codes: classic (0x10 0x05 0x02 0x03, 0x19, 0x11, 0x06, 0x0F, 0x13, 0x0A, 0x17, "
+      "0x0B, 0x18, 0x10)";
+  const std::string pcboard =
+      "display codes: pcboard (@CLS@ @SECURITY@ @MINLEFT@ @CITY@ @LASTDATEON@ @UPFILES@ "
+      "@DLFILES@ @PAUSE@); nothing for the first call; kilobytes uploaded and downloaded: "
+      "SFDOORS.DAT line 29 \"37\" and line 30 \"9\" as read";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"check"}, 0, classic},
+      {{"check", "--codes", "classic"}, 0, classic},
+      {{"check", ".", "--codes=synchronet"}, 0,
+       "display codes: synchronet (@CLS@ @SEC@ @MINLEFT@ @FROM@ @FIRSTDATEON@ @LASTDATEON@ @UPS@ "
+       "@UPK@ @DOWNS@ @DOWNK@ @PAUSE@)"},
+      {{"check", ".", "--codes", "pcboard"}, 0, pcboard},
+      // --native reads no further than line 13 but for the lines a code set writes.
+      {{"check", "--native", "--codes", "pcboard"}, 0, pcboard},
+      {{"check", "--codes", "PCBoard"}, 2, ""},
+      {{"check", "--codes"}, 2, ""},
+      {{"check", "--codes", "classic", "--codes", "classic"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    for (const std::string& arg : c.args) why += arg + " ";
+    SCOPED_TRACE(why);
+    TempDir board(false);
+    install_example(board);
+    const ProgramRun check = run_config(board.path(), c.args);
+    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
+    if (c.status == 2) {
+      EXPECT_EQ("", check.Out);
+      EXPECT_NE(std::string::npos, check.Err.find("Usage:")) << check.Err;
+      continue;
+    }
+    EXPECT_NE(std::string::npos, check.Out.find("\n" + c.line + "\nverdict: ")) << check.Out;
+  }
 }
 
 TEST(ConfigTool, HelpVersionAndUsage) {

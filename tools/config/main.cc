@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
+#include "run/options.h"
 #include "text_encoding.h"
 #include "tool_failure.h"
 #include "tool_io.h"
@@ -27,7 +28,7 @@ constexpr int kCannotCheck = 2;
 const char kUsage[] =
     "Usage: vantrell-config build [--strict] BOARD.txt [-o vantrell.cfg]\n"
     "       vantrell-config show [vantrell.cfg]\n"
-    "       vantrell-config check [--strict] [DIRECTORY]\n"
+    "       vantrell-config check [--strict] [DIRECTORY] [DOOR OPTION]...\n"
     "       vantrell-config --help | --version\n";
 
 const char kHelp[] =
@@ -38,9 +39,13 @@ const char kHelp[] =
     "                             old file is replaced only once the new one is complete\n"
     "  show [FILE]                print the text form of a configuration (default: the\n"
     "                             vantrell.cfg the door would read here)\n"
-    "  check [DIRECTORY]          say what the door would do in DIRECTORY (default: the\n"
+    "  check [DIRECTORY] [DOOR OPTION]...\n"
+    "                             say what the door would do in DIRECTORY (default: the\n"
     "                             current one), writing nothing; exit 0 when it would\n"
-    "                             write both display files, 1 when it would fail\n"
+    "                             write both display files, 1 when it would fail. The\n"
+    "                             door's options (--native, --door-file PATH, --drive\n"
+    "                             X=DIR, --codes NAME) are taken as the door run in\n"
+    "                             DIRECTORY takes them\n"
     "\n"
     "  --strict                   build and check: a warning makes the exit status 1,\n"
     "                             and build writes nothing\n"
@@ -195,20 +200,20 @@ int show(const std::vector<std::string>& args) {
 }
 
 int check(const std::vector<std::string>& args) {
-  std::vector<std::string> directories;
+  // --strict is the tool's own; the directory comes first; the door's options
+  // follow and are read there, as the door run in that directory reads them.
   bool strict = false;
+  std::vector<std::string> rest;
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") throw HelpAsked{};
     if (arg == "--strict") {
       strict = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError("unexpected argument \"" + arg + "\"");
     } else {
-      directories.push_back(arg);
+      rest.push_back(arg);
     }
   }
-  if (directories.size() > 1) throw UsageError("check takes at most one directory");
-  const std::string directory = directories.empty() ? "." : directories[0];
+  const bool has_directory = !rest.empty() && !rest[0].empty() && rest[0][0] != '-';
+  const std::string directory = has_directory ? rest[0] : ".";
   try {
     change_directory(directory);
   } catch (const DoorFailure& failure) {
@@ -216,7 +221,15 @@ int check(const std::vector<std::string>& args) {
     print_message(kProgram, failure.what());
     return kCannotCheck;
   }
-  const CheckReport report = check_board();
+  const CommandLine line =
+      parse_command_line(std::vector<std::string>(rest.begin() + (has_directory ? 1 : 0), rest.end()));
+  if (line.Help) throw HelpAsked{};
+  if (line.Version) {
+    print_to(stdout, "vantrell-config (vantrell) " VANTRELL_VERSION "\n");
+    return 0;
+  }
+  if (!line.UsageError.empty()) throw UsageError(line.UsageError);
+  const CheckReport report = check_board(line.Options);
   std::string text;
   for (const std::string& line : report.Lines) text += line + "\n";
   if (report.DoorSucceeds) {

@@ -2,9 +2,11 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "cp437_text.h"
 #include "platform/file_lookup.h"
+#include "run/cp437.h"
 #include "tool_failure.h"
 
 namespace {
@@ -52,4 +54,36 @@ HostValues read_host_values(std::string_view text, const std::string& source_nam
     defaults[code->second] = std::string(value);
   }
   return defaults;
+}
+
+std::string expand_codes_for_screen(std::string_view display_file, DisplayCodes codes,
+                                    const HostValues& values) {
+  if (codes == DisplayCodes::kClassic) return expand_for_screen(display_file, values);
+  const bool any_case = codes == DisplayCodes::kPcboard;
+  struct Filled {
+    std::string Code;
+    std::string Value;
+  };
+  std::vector<Filled> filled;
+  for (CodePlace place : kCodePlaces) {
+    const std::string code = host_code(codes, place);
+    if (code.empty()) continue;
+    filled.push_back({any_case ? ascii_lower(code) : code,
+                      expand_for_screen(host_code(DisplayCodes::kClassic, place), values)});
+  }
+  std::string out;
+  std::size_t plain_from = 0;  // bytes not yet passed on
+  for (std::size_t i = 0; i < display_file.size(); ++i) {
+    if (display_file[i] != '@') continue;
+    for (const Filled& f : filled) {
+      std::string here(display_file.substr(i, f.Code.size()));
+      if (any_case) here = ascii_lower(here);
+      if (here != f.Code) continue;
+      out += cp437_to_utf8(display_file.substr(plain_from, i - plain_from)) + f.Value;
+      i += f.Code.size() - 1;
+      plain_from = i + 1;
+      break;
+    }
+  }
+  return out + cp437_to_utf8(display_file.substr(plain_from));
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/display_codes.h"
 #include "screen/screen.h"
 
 // A small UTF-8 text file of values for the host's display codes, one
@@ -22,5 +23,15 @@
 // without a code page 437 form (the host writes code page 437).
 HostValues read_host_values(std::string_view text, const std::string& source_name,
                             HostValues defaults);
+
+// What a caller sees of `display_file` on a host of `codes`, as UTF-8. Under
+// kClassic: expand_for_screen. Otherwise each @-code of that set that the door
+// writes is replaced by the value of the one-byte code at the same place, so
+// @CLS@ and @PAUSE@ show nothing, as the first and last line's codes do; under
+// kPcboard the names match without regard to letter case, as such a host reads
+// them. Every other byte passes as code page 437 turned into UTF-8, a one-byte
+// code included: those hosts do not expand them.
+std::string expand_codes_for_screen(std::string_view display_file, DisplayCodes codes,
+                                    const HostValues& values);
 
 #endif

@@ -36,7 +36,7 @@ constexpr int kColumns = 80;
 constexpr std::size_t kMostDisplayBytes = 64 * 1024;
 
 const char kUsage[] =
-    "Usage: vantrell-preview FILE... [--board DIR] [--values FILE] [--html OUT.html]\n"
+    "Usage: vantrell-preview FILE... [--board DIR] [--values FILE] [--codes NAME] [--html OUT.html]\n"
     "       vantrell-preview --help | --version\n";
 
 const char kHelp[] =
@@ -50,6 +50,9 @@ const char kHelp[] =
     "                 one; without a door file there, every value is a sample)\n"
     "  --values FILE  take the values of the display codes from FILE\n"
     "                 (\"home town: HARBOR FALLS\", see vantrell-preview(1))\n"
+    "  --codes NAME   the files carry the codes the door writes with --codes NAME:\n"
+    "                 classic (the default: the one-byte codes), synchronet or\n"
+    "                 pcboard (their @-codes, filled in with the same values)\n"
     "  --html OUT     write a standalone page of each 80-column screen instead,\n"
     "                 in the 16 colours of the PC palette, samples marked\n";
 
@@ -228,9 +231,21 @@ int preview(const std::vector<std::string>& args) {
   std::string values_file;
   std::string html_file;
   std::string board_directory;
+  std::optional<DisplayCodes> codes;
+  auto take_codes = [&codes](const std::string& name) {
+    if (codes) throw UsageError("--codes is given twice");
+    codes = display_codes_named(name);
+    if (!codes)
+      throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") throw HelpAsked{};
-    if (args[i] == "--values" || args[i] == "--html" || args[i] == "--board") {
+    if (args[i].rfind("--codes=", 0) == 0) {
+      take_codes(args[i].substr(8));
+    } else if (args[i] == "--codes") {
+      if (i + 1 == args.size()) throw UsageError("--codes needs a name");
+      take_codes(args[++i]);
+    } else if (args[i] == "--values" || args[i] == "--html" || args[i] == "--board") {
       if (i + 1 == args.size()) throw UsageError(args[i] + " needs a " +
                                                  (args[i] == "--board" ? "directory" : "file name"));
       (args[i] == "--values" ? values_file : args[i] == "--html" ? html_file : board_directory) =
@@ -244,6 +259,7 @@ int preview(const std::vector<std::string>& args) {
   }
   if (files.empty()) throw UsageError("a display file is needed");
 
+  const DisplayCodes screen_codes = codes.value_or(DisplayCodes::kClassic);
   std::vector<std::string> contents;
   for (const std::string& file : files) {
     contents.push_back(read_whole_file(file));
@@ -308,7 +324,7 @@ int preview(const std::vector<std::string>& args) {
 
   if (html_file.empty()) {
     std::string out = note.empty() ? "" : note + "\r\n";
-    for (const std::string& bytes : contents) out += expand_for_screen(bytes, values);
+    for (const std::string& bytes : contents) out += expand_codes_for_screen(bytes, screen_codes, values);
     print_to(stdout, out);
     return 0;
   }
@@ -317,7 +333,7 @@ int preview(const std::vector<std::string>& args) {
     marked[code] = "\x1b[1" + std::to_string(kSampleFont) + "m" + values[code] + "\x1b[10m";
   std::vector<CaptionedScreen> screens;
   for (std::size_t f = 0; f < files.size(); ++f) {
-    const std::string utf8 = expand_for_screen(contents[f], marked);
+    const std::string utf8 = expand_codes_for_screen(contents[f], screen_codes, marked);
     screens.push_back({file_name_of(files[f]), render_screen(utf8, rows_for(utf8), kColumns)});
   }
   const std::string html_note =

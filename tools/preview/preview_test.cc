@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "code_set_runs.h"
+#include "example_board.h"
 #include "host_values_file.h"
 #include "screen_html.h"
 #include "example_board.h"
@@ -50,6 +52,43 @@ TEST(ReadHostValues, RefusesWithFileAndLine) {
     } catch (const ToolFailure& failure) {
       EXPECT_EQ(0u, std::string(failure.what()).find(c.message)) << failure.what();
     }
+  }
+}
+
+// The @-codes the door writes, filled with the values of the one-byte codes
+// at their places; nothing else is touched.
+TEST(ExpandCodesForScreen, FillsTheSetsAtCodes) {
+  struct Case {
+    const char* why;
+    DisplayCodes codes;
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"classic: the one-byte codes", DisplayCodes::kClassic, "\x11 Minutes\r\n", "45 Minutes\r\n"},
+      {"synchronet", DisplayCodes::kSynchronet,
+       "\xB3@MINLEFT@ @FROM@ @FIRSTDATEON@ @LASTDATEON@ @SEC@\xB3",
+       "\xE2\x94\x82" "45 HARBOR FALLS, ME 03-14-25 12-21-26 20\xE2\x94\x82"},
+      {"synchronet counts", DisplayCodes::kSynchronet, "@UPS@ Files, @UPK@ KB @DOWNS@/@DOWNK@",
+       "3 Files, 120 KB 7/860"},
+      {"pcboard", DisplayCodes::kPcboard, "@MINLEFT@ @CITY@ @LASTDATEON@ @SECURITY@",
+       "45 HARBOR FALLS, ME 12-21-26 20"},
+      {"pcboard counts: the kilobytes are door lines, not codes", DisplayCodes::kPcboard,
+       "@UPFILES@ Files, 37 KB @DLFILES@", "3 Files, 37 KB 7"},
+      {"pcboard names in any case", DisplayCodes::kPcboard, "@city@ @MinLeft@", "HARBOR FALLS, ME 45"},
+      {"synchronet names as written only", DisplayCodes::kSynchronet, "@from@", "@from@"},
+      {"screen controls show nothing", DisplayCodes::kSynchronet, "@CLS@\r\nA\x1b[0m @PAUSE@\r\n",
+       "\r\nA\x1b[0m \r\n"},
+      {"another set's codes stay", DisplayCodes::kPcboard, "@FROM@ @UPK@ @SEC@", "@FROM@ @UPK@ @SEC@"},
+      {"one-byte codes stay under @-codes", DisplayCodes::kSynchronet, "\x11 \x0A @",
+       "\x11 \x0A @"},
+      {"an unclosed or unknown code", DisplayCodes::kPcboard, "@@CITY @NAME@ a@b.c @",
+       "@@CITY @NAME@ a@b.c @"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(visible(c.shown),
+              visible(expand_codes_for_screen(c.file, c.codes, sample_host_values())));
   }
 }
 
@@ -268,6 +307,30 @@ TEST(Preview, MessagesAndHelp) {
     EXPECT_EQ(0u, run.Out.find(c.out_starts)) << run.Out;
     EXPECT_EQ(0u, run.Err.find(c.err)) << run.Err;
   }
+}
+
+// The plain file written under --codes synchronet, previewed with the same
+// --codes: the values in place of the @-codes; a wrong name is a usage error.
+TEST(Preview, FillsAtCodesWithCodes) {
+  TempDir board(false);
+  install_example(board);
+  ASSERT_EQ(0, run_with_codes(board.path(), DisplayCodes::kSynchronet).Status);
+  write_file(board / "values.txt", "files uploaded: 11\n");
+  const ProgramRun shown =
+      run_preview(board.path(), {"display/SEC.BBS", "--codes",
+                                 "synchronet", "--values", "values.txt"});
+  EXPECT_EQ(0, shown.Status);
+  // The note names the samples; then @CLS@ shows nothing, its line empty.
+  EXPECT_EQ(0u, shown.Out.find("Samples: minutes left, home town, first and last call, KB up and "
+                               "down\r\n\r\n\xE2\x94\x8C"))
+      << visible(shown.Out);
+  EXPECT_NE(std::string::npos, shown.Out.find("Minutes Left This Call : 45 Minutes\r\n"));
+  EXPECT_NE(std::string::npos, shown.Out.find("You've Uploaded        : 11 Files,  120 KB\r\n"))
+      << visible(shown.Out);
+  EXPECT_EQ(std::string::npos, shown.Out.find('@')) << visible(shown.Out);
+  EXPECT_EQ(2, run_preview(board.path(), {"display/SEC.BBS", "--codes",
+                                          "Synchronet"})
+                   .Status);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "display/display_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/colour_display.h"
+#include "display/plain_display.h"
+#include "display_expectations.h"
+#include "test_support.h"
+
+namespace {
+
+TEST(DisplayCodesNamed, ExactlyTheThreeNames) {
+  struct Case {
+    const char* name;
+    std::optional<DisplayCodes> codes;
+  };
+  const Case cases[] = {
+      {"classic", DisplayCodes::kClassic},
+      {"synchronet", DisplayCodes::kSynchronet},
+      {"pcboard", DisplayCodes::kPcboard},
+      {"Synchronet", std::nullopt},
+      {"PCBOARD", std::nullopt},
+      {"pcboard ", std::nullopt},
+      {"icyboard", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.name + "\"");
+    EXPECT_EQ(c.codes, display_codes_named(c.name));
+    if (c.codes) {
+      EXPECT_STREQ(c.name, display_codes_name(*c.codes));
+    }
+  }
+}
+
+void expect_lines(const std::vector<ExpectedLine>& expected,
+                  const std::vector<DisplayLine>& actual) {
+  ASSERT_EQ(expected.size(), actual.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    EXPECT_EQ(visible(expected[i].Text), visible(actual[i].Text));
+    EXPECT_EQ(expected[i].Marks, actual[i].Marks);
+  }
+}
+
+// The typical caller with door lines 29 and 30 as the example board has them.
+CallerSummary caller_with_kilobytes(const std::string& line_29, const std::string& line_30) {
+  CallerSummary s = typical_caller();
+  s.KilobytesUploaded = line_29;
+  s.KilobytesDownloaded = line_30;
+  return s;
+}
+
+struct CodeSet {
+  DisplayCodes codes;
+  ExpectedCodes (*expected)(const CallerSummary&);
+};
+
+const CodeSet kCodeSets[] = {
+    {DisplayCodes::kClassic, [](const CallerSummary&) { return classic_codes(); }},
+    {DisplayCodes::kSynchronet, [](const CallerSummary&) { return synchronet_codes(); }},
+    {DisplayCodes::kPcboard,
+     [](const CallerSummary& s) {
+       return pcboard_codes(s.KilobytesUploaded, s.KilobytesDownloaded);
+     }},
+};
+
+// Every code set against the layouts, for callers whose own texts look like
+// host codes: those are the caller's and the board's, and stay as they are.
+TEST(DisplayCodeSets, BothFilesLineByLine) {
+  struct Caller {
+    const char* why;
+    CallerSummary summary;
+  };
+  CallerSummary codes_in_configuration = caller_with_kilobytes("37", "9");
+  codes_in_configuration.OwnerName = "@SYSOP@ \x11";
+  codes_in_configuration.BoardName = "Up\x0A" "Down\x0B";
+  codes_in_configuration.LevelDescription = "\x10\x05\x02\x03 @MINLEFT@ @CITY@";
+  codes_in_configuration.DailyTimeLimit = "@";
+  codes_in_configuration.DailyDownloadLimit = "\x19";
+  codes_in_configuration.EnforcedUploads = "@UPS@";
+  codes_in_configuration.EnforcedDownloads = "\x0A";
+  CallerSummary codes_in_door_lines = caller_with_kilobytes("@UPK@\x0A", " 9 ");
+  codes_in_door_lines.SecurityLevel = "@SEC@";
+  const Caller callers[] = {
+      {"the example board's caller", caller_with_kilobytes("37", "9")},
+      {"door lines 29 and 30 empty, as a short native door file leaves them",
+       caller_with_kilobytes("", "")},
+      {"0x0A, 0x11 and \"@\" in the configuration's texts", codes_in_configuration},
+      {"codes in door lines 11, 29 and 30", codes_in_door_lines},
+  };
+  for (const CodeSet& set : kCodeSets) {
+    SCOPED_TRACE(display_codes_name(set.codes));
+    for (const Caller& caller : callers) {
+      SCOPED_TRACE(caller.why);
+      const CallerSummary& s = caller.summary;
+      expect_lines(expected_colour_lines(s, set.expected(s)), colour_display_lines(s, set.codes));
+      expect_lines(expected_plain_lines(s, set.expected(s)), plain_display_lines(s, set.codes));
+    }
+  }
+}
+
+// The @-code sets leave no control byte but the colour file's ESC; the
+// classic set is made of them.
+TEST(DisplayCodeSets, NoControlByteButEscUnderAtCodes) {
+  const CallerSummary s = caller_with_kilobytes("37", "9");
+  for (const CodeSet& set : kCodeSets) {
+    SCOPED_TRACE(display_codes_name(set.codes));
+    int controls = 0;
+    for (const auto& lines : {colour_display_lines(s, set.codes), plain_display_lines(s, set.codes)})
+      for (const DisplayLine& line : lines)
+        for (char byte : line.Text)
+          if (static_cast<unsigned char>(byte) < 0x20 && byte != '\x1b') ++controls;
+    // Four in each first line, ten one-byte codes in the plain file, nine in the colour file.
+    EXPECT_EQ(set.codes == DisplayCodes::kClassic ? 4 + 4 + 10 + 9 : 0, controls);
+  }
+}
+
+}  // namespace

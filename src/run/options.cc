@@ -1,0 +1,124 @@
+#include "run/options.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/file_lookup.h"
+
+const char kDoorUsage[] =
+    "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+    "       vantrell --help | --version\n";
+
+const char kDoorHelp[] =
+    "Writes the caller's two security display files from the host's door file\n"
+    "and the door's configuration, vantrell.cfg in the current directory.\n"
+    "Without options the door file is SFDOORS.DAT in the current directory, 34\n"
+    "lines ending in CR LF, and every display file name is a DOS name.\n"
+    "\n"
+    "  --native          the door file comes from a host running on this system:\n"
+    "                    LF, CR LF or CR end its lines, lines 1 to 13 are read,\n"
+    "                    counts may reach 2147483647, and a display name with no\n"
+    "                    \"\\\" and no drive letter is a path of this system\n"
+    "  --door-file PATH  read the door file PATH, or sfdoors.dat in the\n"
+    "                    directory PATH\n"
+    "  --drive X=DIR     a display name starting with \"X:\" starts at the\n"
+    "                    directory DIR (repeatable, one letter each)\n"
+    "  --codes NAME      the hosts' display codes to write: classic (the\n"
+    "                    default), synchronet or pcboard\n"
+    "  --help            print this text\n"
+    "  --version         print the version\n"
+    "\n"
+    "Exit status: 0 when both display files were written, 1 after the failure\n"
+    "report, 2 after a usage error. See vantrell(1).\n";
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Checks one value and puts it into `options`; returns the fault, or "".
+std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
+                       bool& codes_seen, RunOptions& options) {
+  if (value.empty()) return option + " needs a non-empty value";
+  if (option == "--door-file") {
+    if (door_file_seen) return "--door-file given twice";
+    door_file_seen = true;
+    options.DoorFile = value;
+    return "";
+  }
+  if (option == "--codes") {
+    if (codes_seen) return "--codes given twice";
+    codes_seen = true;
+    const std::optional<DisplayCodes> codes = display_codes_named(value);
+    if (!codes)
+      return "--codes \"" + value + "\": not one of classic, synchronet and pcboard";
+    options.Codes = *codes;
+    return "";
+  }
+  // --drive X=DIR
+  if (value.size() < 3 || !is_ascii_letter(value[0]) || value[1] != '=')
+    return "--drive \"" + value + "\": not a drive letter, \"=\" and a directory";
+  const std::string letter = ascii_upper(value.substr(0, 1));
+  std::string& drive = options.Drives[letter[0] - 'A'];
+  if (!drive.empty()) return "--drive " + letter + ": given twice";
+  const std::string directory = value.substr(2);
+  if (!is_directory(directory))
+    return "--drive " + letter + "=" + directory + ": not an existing directory";
+  drive = directory;
+  return "";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments,
+                               std::size_t operands_allowed) {
+  CommandLine line;
+  bool door_file_seen = false;
+  bool codes_seen = false;
+  // After a fault the scan goes on, so that a later --help still wins and
+  // values are still told apart from options.
+  auto fault = [&line](const std::string& what) {
+    if (line.UsageError.empty()) line.UsageError = what;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const std::size_t equals = argument.find('=');
+    const bool is_option = argument.size() > 2 && argument.compare(0, 2, "--") == 0;
+    const std::string option = is_option ? argument.substr(0, equals) : argument;
+    if (option == "--help" || option == "--version") {
+      if (equals != std::string::npos) {
+        fault(option + " takes no value");
+      } else if (!line.Help && !line.Version) {
+        (option == "--help" ? line.Help : line.Version) = true;
+      }
+    } else if (option == "--native") {
+      if (equals != std::string::npos) {
+        fault("--native takes no value");
+      } else {
+        line.Options.DoorLines = LineRule::kNative;
+        line.Options.Names = NameRule::kNative;
+        line.Options.Counts = CountRange::k32Bits;
+      }
+    } else if (option == "--door-file" || option == "--drive" || option == "--codes") {
+      std::string value;
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        fault(option + " needs a value");
+        continue;
+      }
+      const std::string what = take_value(option, value, door_file_seen, codes_seen, line.Options);
+      if (!what.empty()) fault(what);
+    } else if (!argument.empty() && argument[0] != '-' &&
+               line.Operands.size() < operands_allowed) {
+      line.Operands.push_back(argument);
+    } else {
+      fault((argument.size() > 1 && argument[0] == '-' ? "unknown option \""
+                                                      : "unexpected argument \"") +
+            argument + "\"");
+    }
+  }
+  if (line.Help || line.Version) line.UsageError.clear();
+  return line;
+}

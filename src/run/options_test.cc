@@ -1,0 +1,130 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& arguments) {
+  std::string out;
+  for (const std::string& a : arguments) out += "[" + a + "] ";
+  return out;
+}
+
+TEST(ParseCommandLine, NoArgumentsIsTheDoorAsItWas) {
+  const CommandLine line = parse_command_line({});
+  EXPECT_EQ("", line.UsageError);
+  EXPECT_FALSE(line.Help || line.Version);
+  const RunOptions& o = line.Options;
+  EXPECT_EQ("", o.DoorFile);
+  EXPECT_EQ(LineRule::kDos, o.DoorLines);
+  EXPECT_EQ(NameRule::kDos, o.Names);
+  EXPECT_EQ(CountRange::k16Bits, o.Counts);
+  EXPECT_EQ(DisplayCodes::kClassic, o.Codes);
+  for (const std::string& drive : o.Drives) EXPECT_EQ("", drive);
+}
+
+TEST(ParseCommandLine, ReadsEachOptionAndItsValue) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "srv/bbs");
+  const std::string srv = tmp / "srv";
+  const CommandLine line = parse_command_line(
+      {"--native", "--door-file", "-odd name", "--drive=c=" + srv, "--drive", "Z=srv/bbs",
+       "--codes=pcboard", "--native"});
+  EXPECT_EQ("", line.UsageError);
+  const RunOptions& o = line.Options;
+  EXPECT_EQ("-odd name", o.DoorFile);  // a value may start with "-"
+  EXPECT_EQ(LineRule::kNative, o.DoorLines);
+  EXPECT_EQ(NameRule::kNative, o.Names);
+  EXPECT_EQ(CountRange::k32Bits, o.Counts);
+  EXPECT_EQ(DisplayCodes::kPcboard, o.Codes);
+  EXPECT_EQ(srv, o.Drives['C' - 'A']);
+  EXPECT_EQ("srv/bbs", o.Drives['Z' - 'A']);  // used as given
+  EXPECT_EQ("", o.Drives['D' - 'A']);
+
+  EXPECT_EQ(DisplayCodes::kSynchronet, parse_command_line({"--codes", "synchronet"}).Options.Codes);
+  EXPECT_EQ(DisplayCodes::kClassic, parse_command_line({"--codes", "classic"}).Options.Codes);
+  // The argument after --door-file is its value even when it looks like an option.
+  const CommandLine door_file_help = parse_command_line({"--door-file", "--help"});
+  EXPECT_FALSE(door_file_help.Help);
+  EXPECT_EQ("--help", door_file_help.Options.DoorFile);
+}
+
+TEST(ParseCommandLine, UsageErrorsSayWhich) {
+  TempDir tmp;
+  write_file(tmp / "a-file", "");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-n"}, "unknown option \"-n\""},
+      {{"--"}, "unknown option \"--\""},
+      {{"node1"}, "unexpected argument \"node1\""},
+      {{"--door-file"}, "--door-file needs a value"},
+      {{"--door-file="}, "--door-file needs a non-empty value"},
+      {{"--codes"}, "--codes needs a value"},
+      {{"--drive"}, "--drive needs a value"},
+      {{"--native=yes"}, "--native takes no value"},
+      {{"--door-file", "a", "--door-file", "b"}, "--door-file given twice"},
+      {{"--codes", "classic", "--codes=classic"}, "--codes given twice"},
+      {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet and pcboard"},
+      {{"--codes", "Synchronet"}, "not one of"},
+      {{"--drive", "C:" + tmp.path()}, "not a drive letter, \"=\" and a directory"},
+      {{"--drive", "CD=" + tmp.path()}, "not a drive letter"},
+      {{"--drive", "1=" + tmp.path()}, "not a drive letter"},
+      {{"--drive", "C="}, "not a drive letter"},
+      {{"--drive", "C=" + tmp.path(), "--drive", "c=" + tmp.path()}, "--drive C: given twice"},
+      {{"--drive", "C=" + (tmp / "missing")}, "not an existing directory"},
+      {{"--drive", "C=" + (tmp / "a-file")}, "not an existing directory"},
+      // The first fault is the one told.
+      {{"--bogus", "--door-file"}, "unknown option \"--bogus\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const CommandLine line = parse_command_line(c.arguments);
+    EXPECT_NE(std::string::npos, line.UsageError.find(c.says)) << line.UsageError;
+    EXPECT_EQ(std::string::npos, line.UsageError.find('\n'));
+    EXPECT_FALSE(line.Help || line.Version);
+  }
+}
+
+TEST(ParseCommandLine, HelpOrVersionAnywhereWins) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"--version"}, false, true},
+      {{"--native", "--bogus", "--version"}, false, true},
+      {{"--door-file", "a", "--door-file", "b", "--help"}, true, false},
+      {{"--version", "--help"}, false, true},
+      {{"--help", "--version"}, true, false},
+      {{"--codes", "--version"}, false, false},  // a value, then nothing more: no version
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const CommandLine line = parse_command_line(c.arguments);
+    EXPECT_EQ(c.help, line.Help);
+    EXPECT_EQ(c.version, line.Version);
+    if (c.help || c.version) {
+      EXPECT_EQ("", line.UsageError);
+    }
+  }
+}
+
+TEST(ParseCommandLine, OperandsOnlyWhereAllowed) {
+  const CommandLine one = parse_command_line({"board", "--native"}, 1);
+  EXPECT_EQ("", one.UsageError);
+  EXPECT_EQ(std::vector<std::string>{"board"}, one.Operands);
+  EXPECT_NE("", parse_command_line({"board", "other"}, 1).UsageError);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// vantrell-config check run with the door's options on the boards of today's
+// hosts: it agrees with the door run with the same options in the same
+// directory, writes nothing, and names --native where the default run fails
+// on a file that --native reads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "example_board.h"
+#include "test_support.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  const std::optional<std::string> bytes =
+      read_file(std::string(VANTRELL_FIXTURES_DIR) + "/hosts/" + name);
+  if (!bytes) ADD_FAILURE() << "fixture " << name << " missing";
+  return bytes.value_or("");
+}
+
+std::map<std::string, std::string> snapshot(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+    files[entry.path().string()] =
+        entry.is_directory() ? "<dir>" : read_file(entry.path().string()).value_or("?");
+  return files;
+}
+
+std::string field(const std::string& text) { return static_cast<char>(text.size()) + text; }
+
+// A board laid out as Synchronet on Linux lays it out, with `door_file` as
+// node 1's drop file; line 9 of a LF file is pointed at this node directory.
+struct SynchronetBoard {
+  TempDir Root{false};
+  std::string Board = Root / "opt/synchronet";
+  std::string StartUp = Board + "/xtrn/vantrell";
+  std::string DropFile = Board + "/node1/SFDOORS.DAT";
+
+  explicit SynchronetBoard(std::string door_file) {
+    const std::string fixture_path = "/opt/synchronet/node1/";
+    const std::size_t at = door_file.find(fixture_path);
+    if (at != std::string::npos) door_file.replace(at, fixture_path.size(), Board + "/node1/");
+    write_file(DropFile, door_file);
+    std::filesystem::create_directories(Board + "/text");
+    write_file(StartUp + "/vantrell.cfg",
+               join_lines({"Ivo Brandt", "Salt Marsh Exchange", Board + "/text/",
+                           field("50") + field("Long-time Member") + field("100") + field("90") +
+                               field("1") + field("100")}));
+  }
+};
+
+std::string with_line(const std::string& crlf_file, int number, const std::string& text) {
+  std::vector<std::string> lines = split_lines(crlf_file);
+  lines.at(number - 1) = text;
+  return join_lines(lines);
+}
+
+std::string first_lines(const std::string& lf_file, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count; ++i) end = lf_file.find('\n', end) + 1;
+  return lf_file.substr(0, end);
+}
+
+TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
+  struct Case {
+    const char* why;
+    std::string door_file;
+    std::vector<std::string> options;  // after the board directory; %f is the drop file
+    int status;
+    std::string says;
+  };
+  const std::string linux_file = fixture("synchronet-linux.SFDOORS.DAT");
+  const std::string windows_file = fixture("synchronet-windows.SFDOORS.DAT");
+  const Case cases[] = {
+      {"LF line ends without --native", linux_file, {"--door-file", "%f"}, 1,
+       "SFDOORS.DAT: its lines end in LF alone, as a host running on this system writes them; "
+       "without --native a LF is no line end, so the file ends after line 1; run the door with "
+       "--native, which reads such a file (lines 1 to 13)"},
+      {"LF line ends with --native", linux_file, {"--native", "--door-file", "%f"}, 0,
+       "/opt/synchronet/node1/SEC.BBS (a new file)"},
+      {"a wide count is read with --native", linux_file, {"--native", "--door-file=%f"}, 0,
+       "caller ratio:  1 to 94 (uploads 412, downloads 38950)"},
+      {"32 CR LF lines without --native", windows_file, {"--door-file", "%f"}, 1,
+       "SFDOORS.DAT ends after line 32; the door reads 34 lines. A host that writes fewer lines "
+       "needs --native, which reads lines 1 to 13 only"},
+      {"a count beyond 16 bits without --native",
+       with_line(fixture("icy-board.SFDOORS.DAT"), 13, "40000"), {"--door-file", "%f"}, 1,
+       "\"40000\": numeric value: outside -32768..32767 after rounding; with --native the door "
+       "reads counts from -2147483648 to 2147483647"},
+      {"12 lines with --native", first_lines(linux_file, 12), {"--native", "--door-file", "%f"}, 1,
+       "SFDOORS.DAT ends after line 12; with --native the door reads lines 1 to 13"},
+      {"a door file that is not there", linux_file, {"--native", "--door-file", "%f.missing"}, 1,
+       "SFDOORS.DAT.missing (--door-file) does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SynchronetBoard board(c.door_file);
+    std::vector<std::string> options = c.options;
+    for (std::string& option : options) {
+      const std::size_t at = option.find("%f");
+      if (at != std::string::npos) option.replace(at, 2, board.DropFile);
+    }
+    std::vector<std::string> arguments = {"check", board.StartUp};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const auto before = snapshot(board.Root.path());
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
+    EXPECT_EQ(before, snapshot(board.Root.path())) << "check wrote something";
+    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
+    EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
+    EXPECT_EQ(c.status, run_program(VANTRELL_BINARY, options, board.StartUp).Status)
+        << "the door disagrees";
+  }
+}
+
+// Relative paths in the options are read in the board directory, where the
+// door runs; a usage error is the door's.
+TEST(ConfigCheckOptions, ReadsTheOptionsInTheBoardDirectory) {
+  SynchronetBoard board(fixture("synchronet-linux.SFDOORS.DAT"));
+  const ProgramRun check = run_program(
+      VANTRELL_CONFIG_BINARY, {"check", board.StartUp, "--native", "--door-file", "../../node1"}, "/");
+  EXPECT_EQ(0, check.Status) << check.Out << check.Err;
+
+  const ProgramRun usage = run_program(
+      VANTRELL_CONFIG_BINARY, {"check", board.StartUp, "--drive", "C=../../nowhere"}, "/");
+  EXPECT_EQ(2, usage.Status);
+  EXPECT_EQ(0u, usage.Err.find("vantrell-config: --drive C=../../nowhere: not an existing directory\n"))
+      << usage.Err;
+  EXPECT_EQ(2, run_program(VANTRELL_CONFIG_BINARY, {"check", board.StartUp, "--bogus"}, "/").Status);
+  EXPECT_EQ(2, run_program(VANTRELL_CONFIG_BINARY, {"check", board.StartUp, "other"}, "/").Status);
+}
+
+}  // namespace
