@@ -14,10 +14,13 @@ if(BUILD_TESTING)
     src/platform/files_windows_test.cc
     src/display/output_name_windows_test.cc
     src/input/door_info_test.cc
+    src/input/door_info_windows_test.cc
     src/input/config_test.cc
     src/summary/numeric_value_test.cc
     src/summary/caller_summary_test.cc
     src/display/display_test.cc
+    src/display/display_codes_test.cc
+    src/run/options_test.cc
     tools/config/cp437_text_test.cc
   )
   # mingw has no resource limits; tests/windows gives test_support.h the type
@@ -34,6 +37,8 @@ if(BUILD_TESTING)
   add_executable(vantrell_windows_door_tests
     tests/test_support_windows.cc
     tests/e2e/windows_door_test.cc
+    tests/e2e/host_run_test.cc
+    tests/e2e/display_codes_run_test.cc
   )
   target_include_directories(vantrell_windows_door_tests PRIVATE tests tests/windows)
   target_link_libraries(vantrell_windows_door_tests PRIVATE vantrell_core GTest::gtest
@@ -41,7 +46,8 @@ if(BUILD_TESTING)
   target_link_options(vantrell_windows_door_tests PRIVATE -static)
   target_compile_definitions(vantrell_windows_door_tests PRIVATE
     VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
-    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example")
+    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
+    VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   add_dependencies(vantrell_windows_door_tests vantrell)
   gtest_discover_tests(vantrell_windows_door_tests DISCOVERY_TIMEOUT 60)
 endif()

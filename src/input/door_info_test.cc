@@ -150,8 +150,6 @@ TEST(ReadDoorInfo, DoorFileGivenAsAFileOrADirectory) {
   EXPECT_EQ("line 9", door_line(read_door_info("node1"), 9));
   EXPECT_EQ("line 9", door_line(read_door_info(dir / "node2"), 9));
   EXPECT_EQ("line 9", door_line(read_door_info("drop/door.txt"), 9));
-  // A file given by path is taken as spelt.
-  EXPECT_THROW(read_door_info(dir / "node1/sfdoors.dat"), DoorFailure);
   EXPECT_THROW(read_door_info(dir / "missing"), DoorFailure);
   EXPECT_THROW(read_door_info("drop"), DoorFailure);  // a directory without sfdoors.dat
 }

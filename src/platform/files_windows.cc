@@ -217,15 +217,16 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
     std::size_t cut = name.size();
     while (cut > 0 && !is_separator(name[cut - 1])) --cut;
     if (cut == 0 && name.size() >= 2 && name[1] == ':') cut = 2;
-    if (cut == name.size() && cut > 0) {
-      // A root ("C:/", "/") or a drive's current directory ("C:") is no
-      // entry of any directory.
-      const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
-      return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                 ? EntryType::kDirectory
-                 : EntryType::kMissing;
-    }
-    if (cut > 0) return entry_type(name.substr(0, cut), name.substr(cut));
+    if (cut > 0 && cut < name.size()) return entry_type(name.substr(0, cut), name.substr(cut));
+  }
+  // A root ("C:/", "/"), a drive's current directory ("C:"), "." and ".." are
+  // no entries that a listing could show under another name.
+  if (name.empty() || name == "." || name == ".." || is_separator(name.back()) ||
+      (directory.empty() && name.size() == 2 && name[1] == ':')) {
+    const DWORD attributes = ::GetFileAttributesW(wide(join(directory, name)).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? EntryType::kDirectory
+               : EntryType::kMissing;
   }
   const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
   if (!found) return EntryType::kMissing;

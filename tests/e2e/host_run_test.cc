@@ -30,7 +30,7 @@ std::string fixture(const std::string& name) {
 std::map<std::string, std::string> snapshot(const std::string& directory) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    const std::string path = std::filesystem::relative(entry.path(), directory).string();
+    const std::string path = std::filesystem::relative(entry.path(), directory).generic_string();
     if (entry.is_directory()) {
       files[path + "/"] = "";
     } else {

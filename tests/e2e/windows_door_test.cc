@@ -111,6 +111,55 @@ TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
   std::filesystem::remove(aux, made);
 }
 
+std::string fixture(const std::string& name) {
+  return read_file(std::string(VANTRELL_FIXTURES_DIR) + "/hosts/" + name).value_or("<missing>");
+}
+
+std::string windows_path(const std::string& path) {
+  return std::filesystem::path(path).make_preferred().string();
+}
+
+// Synchronet on Windows with its own paths: line 9 and the colour prefix are
+// real Windows paths, long names and a drive letter included, and the door
+// runs as the README says (--native --door-file %f). The display files are
+// byte for byte those of the same board laid out under a --drive mapping,
+// which the host tests compare with the layout.
+TEST(WindowsDoorRun, SynchronetWithWindowsPaths) {
+  TempDir tmp(false);
+  const std::string config = "Ivo Brandt\r\nSalt Marsh Exchange\r\nC:\\sbbs\\text\\vantrell\\\r\n"
+                             "\x02" "20\x06Member\x02" "25\x02" "60\x01" "1\x01" "5\r\n";
+
+  // The same board twice: drive C mapped to a directory, and at real paths.
+  const std::string mapped = tmp / "c";
+  write_file(mapped + "/sbbs/node2/SFDOORS.DAT", fixture("synchronet-windows.SFDOORS.DAT"));
+  std::filesystem::create_directories(mapped + "/sbbs/text/vantrell");
+  write_file(mapped + "/sbbs/xtrn/vantrell/vantrell.cfg", config);
+  const ProgramRun mapped_run =
+      run_door(mapped + "/sbbs/xtrn/vantrell",
+               {"--native", "--door-file", mapped + "/sbbs/node2/SFDOORS.DAT", "--drive", "C=" + mapped});
+  expect_complete_run(mapped_run);
+
+  const std::string real = windows_path(tmp / "Synchronet Board");
+  std::vector<std::string> door = split_lines(fixture("synchronet-windows.SFDOORS.DAT"));
+  ASSERT_EQ("C:\\sbbs\\node2\\", door.at(8));
+  door.at(8) = real + "\\node2\\";
+  write_file(real + "\\node2\\SFDOORS.DAT", join_lines(door));
+  std::filesystem::create_directories(real + "\\text\\Vantrell Screens");
+  std::string real_config = config;
+  real_config.replace(real_config.find("C:\\sbbs\\text\\vantrell\\"),
+                      std::string("C:\\sbbs\\text\\vantrell\\").size(),
+                      real + "\\text\\Vantrell Screens\\");
+  write_file(real + "\\xtrn\\vantrell\\vantrell.cfg", real_config);
+  const ProgramRun real_run = run_door(real + "\\xtrn\\vantrell",
+                                       {"--native", "--door-file", real + "\\node2\\SFDOORS.DAT"});
+  expect_complete_run(real_run);
+
+  EXPECT_EQ(visible(read_file(mapped + "/sbbs/text/vantrell/20SEC.CLR").value_or("<missing>")),
+            visible(read_file(real + "\\text\\Vantrell Screens\\20SEC.CLR").value_or("<none>")));
+  EXPECT_EQ(visible(read_file(mapped + "/sbbs/node2/SEC.BBS").value_or("<missing>")),
+            visible(read_file(real + "\\node2\\SEC.BBS").value_or("<none>")));
+}
+
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   TempDir board(false);
   install_example(board);
