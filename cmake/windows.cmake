@@ -50,6 +50,27 @@ if(BUILD_TESTING)
     VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   add_dependencies(vantrell_windows_door_tests vantrell)
   gtest_discover_tests(vantrell_windows_door_tests DISCOVERY_TIMEOUT 60)
+
+  # vantrell-config's tests but for config_tool_test.cc, which states what the
+  # tool does with POSIX links and permissions.
+  add_executable(vantrell_windows_config_tests
+    tests/test_support_windows.cc
+    tools/config/board_text_test.cc
+    tools/config/config_writer_test.cc
+    tools/config/config_reader_test.cc
+    tools/config/check_options_test.cc
+  )
+  target_include_directories(vantrell_windows_config_tests PRIVATE tests tests/windows)
+  target_link_libraries(vantrell_windows_config_tests PRIVATE vantrell_config_lib GTest::gtest
+                                                             GTest::gtest_main)
+  target_link_options(vantrell_windows_config_tests PRIVATE -static)
+  target_compile_definitions(vantrell_windows_config_tests PRIVATE
+    VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
+    VANTRELL_CONFIG_BINARY="$<TARGET_FILE:vantrell-config>"
+    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
+    VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  add_dependencies(vantrell_windows_config_tests vantrell vantrell-config)
+  gtest_discover_tests(vantrell_windows_config_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
