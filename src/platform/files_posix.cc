@@ -311,16 +311,6 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
 
 // ---- Replacing a file whole
 
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : File(std::exchange(other.File, kNoFile)),
-      Directory(std::exchange(other.Directory, kNoFile)),
-      DirectoryPath(std::move(other.DirectoryPath)),
-      TargetName(std::move(other.TargetName)),
-      TemporaryName(std::exchange(other.TemporaryName, std::string())),
-      Shown(std::move(other.Shown)) {}
-
-ReplacementFile::~ReplacementFile() { discard_replacement(*this); }
-
 ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
   ReplacementFile file;
   file.DirectoryPath = directory.empty() ? "." : directory;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "platform/windows_names.h"
 #include "run/door_failure.h"
@@ -240,16 +239,6 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryType::kOther;
   return EntryType::kRegular;
 }
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : File(std::exchange(other.File, kNoFile)),
-      Directory(std::exchange(other.Directory, kNoFile)),
-      DirectoryPath(std::move(other.DirectoryPath)),
-      TargetName(std::move(other.TargetName)),
-      TemporaryName(std::exchange(other.TemporaryName, std::string())),
-      Shown(std::move(other.Shown)) {}
-
-ReplacementFile::~ReplacementFile() { discard_replacement(*this); }
 
 ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
   ReplacementFile file;

@@ -13,6 +13,7 @@
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace {
@@ -21,10 +22,9 @@ ProgramRun run_door(const std::string& directory, const std::vector<std::string>
   return run_program(VANTRELL_BINARY, arguments, directory);
 }
 
+// The names in a directory, sorted, as the system lists them.
 std::vector<std::string> entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
+  std::vector<std::string> names = list_directory(directory).value_or(std::vector<std::string>{});
   std::sort(names.begin(), names.end());
   return names;
 }
