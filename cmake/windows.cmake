@@ -7,10 +7,27 @@ foreach(program vantrell vantrell-config)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
+# A test program of `sources` run on Windows (under wine when cross-built),
+# with the programs and folders the tests name. mingw has no resource limits;
+# tests/windows gives test_support.h the type its POSIX-only declarations name.
+function(vantrell_windows_test name)
+  add_executable(${name} tests/test_support_windows.cc ${ARGN})
+  target_include_directories(${name} PRIVATE tests tests/windows tools/config)
+  target_link_libraries(${name} PRIVATE vantrell_config_lib GTest::gtest GTest::gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  target_compile_definitions(${name} PRIVATE
+    VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
+    VANTRELL_CONFIG_BINARY="$<TARGET_FILE:vantrell-config>"
+    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
+    VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  add_dependencies(${name} vantrell vantrell-config)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
 if(BUILD_TESTING)
   include(GoogleTest)
-  add_executable(vantrell_windows_tests
-    tests/test_support_windows.cc
+  # The stages and the platform layer.
+  vantrell_windows_test(vantrell_windows_tests
     src/platform/files_windows_test.cc
     src/display/output_name_windows_test.cc
     src/input/door_info_test.cc
@@ -23,54 +40,20 @@ if(BUILD_TESTING)
     src/run/options_test.cc
     tools/config/cp437_text_test.cc
   )
-  # mingw has no resource limits; tests/windows gives test_support.h the type
-  # its POSIX-only declarations name.
-  target_include_directories(vantrell_windows_tests PRIVATE tests tests/windows tools/config)
-  target_link_libraries(vantrell_windows_tests PRIVATE vantrell_config_lib GTest::gtest
-                                                      GTest::gtest_main)
-  target_link_options(vantrell_windows_tests PRIVATE -static)
-  target_compile_definitions(vantrell_windows_tests PRIVATE
-    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example")
-  gtest_discover_tests(vantrell_windows_tests DISCOVERY_TIMEOUT 60)
-
   # Whole runs of vantrell.exe, its files compared byte for byte.
-  add_executable(vantrell_windows_door_tests
-    tests/test_support_windows.cc
+  vantrell_windows_test(vantrell_windows_door_tests
     tests/e2e/windows_door_test.cc
     tests/e2e/host_run_test.cc
     tests/e2e/display_codes_run_test.cc
   )
-  target_include_directories(vantrell_windows_door_tests PRIVATE tests tests/windows)
-  target_link_libraries(vantrell_windows_door_tests PRIVATE vantrell_core GTest::gtest
-                                                           GTest::gtest_main)
-  target_link_options(vantrell_windows_door_tests PRIVATE -static)
-  target_compile_definitions(vantrell_windows_door_tests PRIVATE
-    VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
-    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
-    VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-  add_dependencies(vantrell_windows_door_tests vantrell)
-  gtest_discover_tests(vantrell_windows_door_tests DISCOVERY_TIMEOUT 60)
-
   # vantrell-config's tests but for config_tool_test.cc, which states what the
   # tool does with POSIX links and permissions.
-  add_executable(vantrell_windows_config_tests
-    tests/test_support_windows.cc
+  vantrell_windows_test(vantrell_windows_config_tests
     tools/config/board_text_test.cc
     tools/config/config_writer_test.cc
     tools/config/config_reader_test.cc
     tools/config/check_options_test.cc
   )
-  target_include_directories(vantrell_windows_config_tests PRIVATE tests tests/windows)
-  target_link_libraries(vantrell_windows_config_tests PRIVATE vantrell_config_lib GTest::gtest
-                                                             GTest::gtest_main)
-  target_link_options(vantrell_windows_config_tests PRIVATE -static)
-  target_compile_definitions(vantrell_windows_config_tests PRIVATE
-    VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
-    VANTRELL_CONFIG_BINARY="$<TARGET_FILE:vantrell-config>"
-    VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
-    VANTRELL_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-  add_dependencies(vantrell_windows_config_tests vantrell vantrell-config)
-  gtest_discover_tests(vantrell_windows_config_tests DISCOVERY_TIMEOUT 60)
 endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)

@@ -46,10 +46,18 @@ std::vector<std::string> sorted_entries(const std::string& directory) {
   return names;
 }
 
-void replace(const std::string& directory, const std::string& name, const std::string& bytes) {
+// A new file with `bytes`, written and closed, ready to take the place of
+// `name` in `directory`.
+ReplacementFile closed_replacement(const std::string& directory, const std::string& name,
+                                   const std::string& bytes) {
   ReplacementFile file = create_replacement(directory, name);
   write_replacement(file, bytes);
   close_replacement(file);
+  return file;
+}
+
+void replace(const std::string& directory, const std::string& name, const std::string& bytes) {
+  ReplacementFile file = closed_replacement(directory, name, bytes);
   commit_replacement(file);
 }
 
@@ -72,9 +80,7 @@ TEST(WindowsFiles, WaitsForATargetAnotherProcessHoldsThenReplacesIt) {
   write_file(dir / "20SEC.CLR", "old\r\n");
   HeldFile held(dir / "20SEC.CLR");
   ASSERT_NE(INVALID_HANDLE_VALUE, held.handle);
-  ReplacementFile file = create_replacement(dir.path(), "20SEC.CLR");
-  write_replacement(file, "new\r\n");
-  close_replacement(file);
+  ReplacementFile file = closed_replacement(dir.path(), "20SEC.CLR", "new\r\n");
   std::thread releaser([&held] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     held.release();
@@ -90,9 +96,7 @@ TEST(WindowsFiles, GivesUpOnATargetHeldTooLongAndLeavesItAsItWas) {
   write_file(dir / "20SEC.CLR", "old\r\n");
   HeldFile held(dir / "20SEC.CLR");
   ASSERT_NE(INVALID_HANDLE_VALUE, held.handle);
-  ReplacementFile file = create_replacement(dir.path(), "20SEC.CLR");
-  write_replacement(file, "new\r\n");
-  close_replacement(file);
+  ReplacementFile file = closed_replacement(dir.path(), "20SEC.CLR", "new\r\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(commit_replacement(file), DoorFailure);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
@@ -107,11 +111,7 @@ TEST(WindowsFiles, ANewFileThatIsNotCompletedLeavesNothing) {
     ReplacementFile file = create_replacement(dir.path(), "SEC.BBS");
     write_replacement(file, "half a screen");
   }
-  {
-    ReplacementFile file = create_replacement(dir.path(), "SEC.BBS");
-    write_replacement(file, "a whole screen\r\n");
-    close_replacement(file);
-  }
+  closed_replacement(dir.path(), "SEC.BBS", "a whole screen\r\n");
   EXPECT_EQ(std::vector<std::string>{}, sorted_entries(dir.path()));
 }
 
