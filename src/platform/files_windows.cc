@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/windows_names.h"
+#include "platform/wide_names_windows.h"
 #include "run/door_failure.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/windows_names.h"
+#include "platform/wide_names_windows.h"
 
 namespace {
 

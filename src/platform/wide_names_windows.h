@@ -1,5 +1,5 @@
-#ifndef VANTRELL_PLATFORM_WINDOWS_NAMES_H_
-#define VANTRELL_PLATFORM_WINDOWS_NAMES_H_
+#ifndef VANTRELL_PLATFORM_WIDE_NAMES_WINDOWS_H_
+#define VANTRELL_PLATFORM_WIDE_NAMES_WINDOWS_H_
 
 // Names between the door's code page 437 bytes and the UTF-16 that Windows'
 // calls take. For the Windows sources of src/platform only.

@@ -1,4 +1,4 @@
-#include "platform/windows_names.h"
+#include "platform/wide_names_windows.h"
 
 #include "run/cp437.h"
 
