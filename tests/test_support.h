@@ -28,7 +28,6 @@ class TempDir {
   std::string previous_;
 };
 
-
 // What a child process left behind: its standard output and error, and its
 // exit status, or 128 + the signal that ended it.
 struct ProgramRun {
@@ -57,7 +56,9 @@ ProgramRun run_forked(const std::string& directory, const std::function<int()>& 
 void limit_file_size(rlim_t limit);
 
 // Runs the executable at the path `program` (its own argv[0]) with `arguments`
-// as run_forked does, under limit_file_size(file_size_limit). Status 127 when
+// as run_forked does (on Windows, test_support_windows.cc starts it with
+// CreateProcess and takes no file size limit; run_forked and limit_file_size
+// are POSIX only), under limit_file_size(file_size_limit). Status 127 when
 // it cannot be executed; throws as run_forked does.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& directory,
