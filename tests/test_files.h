@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,27 @@ inline std::string visible(const std::string& bytes) {
       char buf[5];
       std::snprintf(buf, sizeof buf, "\\x%02X", c);
       out += buf;
+    }
+  }
+  return out;
+}
+
+// Every entry under `directory`, by its path relative to it with "/" between
+// components: a file's bytes, "<dir>", "<fifo>", or "-> " and a symbolic
+// link's text (links are not followed). Two snapshots are equal when the tree
+// holds the same entries with the same bytes.
+inline std::map<std::string, std::string> snapshot(const std::string& directory) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    const std::string name = entry.path().lexically_relative(directory).generic_string();
+    if (entry.is_symlink()) {
+      out[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      out[name] = "<dir>";
+    } else if (entry.is_fifo()) {
+      out[name] = "<fifo>";
+    } else {
+      out[name] = read_file(entry.path().string()).value_or("<unreadable>");
     }
   }
   return out;

@@ -31,23 +31,6 @@ ProgramRun run_door(const std::string& directory, rlim_t file_size_limit = kNoFi
   return run_program(VANTRELL_BINARY, {}, directory, file_size_limit);
 }
 
-// Every path under a directory with its contents ("<dir>" for a directory,
-// "-> target" for a symbolic link).
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    const std::string name = std::filesystem::relative(entry.path(), directory).string();
-    if (entry.is_symlink()) {
-      out[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (entry.is_directory()) {
-      out[name] = "<dir>";
-    } else {
-      out[name] = read_file(entry.path().string()).value_or("<unreadable>");
-    }
-  }
-  return out;
-}
-
 constexpr int kConsoleWidth = 80;
 const std::string kFileNotFound = "FILE NOT FOUND";
 

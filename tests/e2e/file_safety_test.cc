@@ -46,25 +46,6 @@ std::string new_plain() { return file_bytes(expected_plain_lines(typical_caller(
 
 std::string full_console() { return banner() + colour_progress_line() + plain_progress_line(); }
 
-// Every path under a directory: "<dir>", "-> target" for a symbolic link,
-// "<fifo>", or the file's bytes. A FIFO is never opened.
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    const std::string name = entry.path().lexically_relative(directory).string();
-    if (entry.is_symlink()) {
-      out[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_directory()) {
-      out[name] = "<dir>";
-    } else if (entry.is_fifo()) {
-      out[name] = "<fifo>";
-    } else {
-      out[name] = read_file(entry.path().string()).value_or("<unreadable>");
-    }
-  }
-  return out;
-}
-
 ProgramRun run_door(const std::string& directory) {
   return run_program(VANTRELL_BINARY, {}, directory);
 }

@@ -25,21 +25,6 @@ std::string fixture(const std::string& name) {
   return bytes.value_or("");
 }
 
-// Every file under `directory` with its bytes, and every directory (as ""
-// with a trailing "/" in its name), by path relative to `directory`.
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    const std::string path = std::filesystem::relative(entry.path(), directory).generic_string();
-    if (entry.is_directory()) {
-      files[path + "/"] = "";
-    } else {
-      files[path] = read_file(entry.path().string()).value_or("<unreadable>");
-    }
-  }
-  return files;
-}
-
 std::string level_record(const std::vector<std::string>& fields) {
   std::string record;
   for (const std::string& field : fields) record += static_cast<char>(field.size()) + field;

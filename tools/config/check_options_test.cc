@@ -23,14 +23,6 @@ std::string fixture(const std::string& name) {
   return bytes.value_or("");
 }
 
-std::map<std::string, std::string> snapshot(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-    files[entry.path().string()] =
-        entry.is_directory() ? "<dir>" : read_file(entry.path().string()).value_or("?");
-  return files;
-}
-
 std::string field(const std::string& text) { return static_cast<char>(text.size()) + text; }
 
 // A board laid out as Synchronet on Linux lays it out, with `door_file` as
