@@ -399,7 +399,7 @@ bool use_line_scan(LineScan scan) {
   return true;
 }
 
-bool at_end_of_text(TextSource& source) { return peek(source) < 0; }
+bool at_end_of_text_past_block(TextSource& source) { return peek(source) < 0; }
 
 void close_text(TextSource& source) {
   if (source.Descriptor >= 0) ::close(source.Descriptor);

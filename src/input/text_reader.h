@@ -82,8 +82,14 @@ bool has_line_scan(LineScan scan);
 bool use_line_scan(LineScan scan);
 
 // True when the next read would find the end of the source (its physical end
-// or a Ctrl-Z).
-bool at_end_of_text(TextSource& source);
+// or a Ctrl-Z). Asked once a line, so the common answer is given here.
+bool at_end_of_text_past_block(TextSource& source);
+inline bool at_end_of_text(TextSource& source) {
+  if (!source.EndMark && source.Position < source.Filled &&
+      source.Block[source.Position] != '\x1a')
+    return false;
+  return at_end_of_text_past_block(source);
+}
 
 // Closes the file; the source may not be read afterwards.
 void close_text(TextSource& source);
