@@ -312,7 +312,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-24s %8s records: %.2f\n", reader, records, floor->second / own->second);
       }
     }
-    std::printf("\ntime as a multiple of the memchr/read floor's over the same file (1.00 = the floor):\n");
+    std::printf("\ntime as a multiple of the memchr/read floor's over the same file"
+                " (1.00 = the floor):\n");
     const char* pairs[][2] = {{"door_file_nul_run", "memchr_read_floor_nul_run"},
                               {"whole_run_large_config", "memchr_read_floor_large_config"}};
     for (const auto& pair : pairs) {

@@ -117,8 +117,9 @@ struct Sse2Scan {
     std::size_t run = 0;
     for (; run + 64 <= size; run += 64) {
       const __m128i* at = reinterpret_cast<const __m128i*>(begin + run);
-      const __m128i all = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                       _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+      const __m128i all =
+          _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                       _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())) != 0xFFFF) break;
     }
     for (; run + 16 <= size; run += 16) {
@@ -164,8 +165,8 @@ struct Avx2Scan {
     }
     for (; run + 32 <= size; run += 32) {
       const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + run));
-      const unsigned others =
-          ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+      const __m256i nul = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
+      const unsigned others = ~static_cast<unsigned>(_mm256_movemask_epi8(nul));
       if (others != 0) return run + static_cast<std::size_t>(__builtin_ctz(others));
     }
     return run + Sse2Scan::nuls(begin + run, size - run);
@@ -190,8 +191,9 @@ template <class Scan>
     const char* at = source.Block.get() + source.Position;
     const std::size_t available = source.Filled - source.Position;
     const std::size_t run = Scan::ordinary(at, available);
-    // Two bytes past the end stay in the block, so the look-ahead and the
-    // next at_end_of_text leave the block as it is.
+    // The line's end and at least one byte after it are in the block, so
+    // neither the look-ahead nor the next at_end_of_text refills it under
+    // the line.
     if (run + 2 < available && run <= kMaxLineBytes) {
       std::size_t ending = 0;
       if (at[run] == kCr && at[run + 1] == kLf)
@@ -219,7 +221,8 @@ template <class Scan>
   char ending = kEndMark;  // the byte that ended the line; a Ctrl-Z also stands for the end
   for (;;) {
     const char* block = source.Block.get();
-    const std::size_t run = Scan::ordinary(block + source.Position, source.Filled - source.Position);
+    const std::size_t run =
+        Scan::ordinary(block + source.Position, source.Filled - source.Position);
     if (run > 0) {
       source.Position += run;
       after_kept_lf = false;

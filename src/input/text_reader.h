@@ -25,7 +25,7 @@ struct TextSource {
 
   int Descriptor = -1;
   std::string Name;
-  std::unique_ptr<char[]> Block;  // allocated at the first read, never cleared
+  std::unique_ptr<char[]> Block;  // allocated at the first read, not cleared between reads
   std::size_t Filled = 0;
   std::size_t Position = 0;
   bool PhysicalEnd = false;  // the file has no bytes beyond Block
