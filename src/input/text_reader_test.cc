@@ -142,6 +142,41 @@ TEST(ReadTextLine, LinesAcrossReadBlocks) {
   EXPECT_EQ(expected, read_all_lines(bytes));
 }
 
+TEST(ReadTextLine, LineEndsAroundTheReadBlockEnd) {
+  TempDir dir;
+  // A line that lies whole in the block is handed out in place, so it must
+  // stay whole when the look-ahead or the next end test reads the next block:
+  // CR LF, a lone CR, a kept LF and a native LF ending just before, across
+  // and just after the 64 KiB block end.
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::size_t end = kBlock - 4; end <= kBlock + 1; ++end) {
+    SCOPED_TRACE("line end at " + std::to_string(end));
+    // Lines of 1000 bytes up to `end`, the last one shortened to land there.
+    std::string bytes;
+    Lines crlf;
+    while (bytes.size() + 1002 + 1002 <= end) {
+      crlf.push_back(std::string(1000, static_cast<char>('a' + crlf.size() % 26)));
+      bytes += crlf.back() + "\r\n";
+    }
+    const std::string last(end - bytes.size() - 2, 'z');
+    auto then = [&crlf](std::initializer_list<std::string> more) {
+      Lines lines = crlf;
+      lines.insert(lines.end(), more);
+      return lines;
+    };
+    // Enough after it that the next read overwrites the whole block.
+    const std::string q(30000, 'q');
+    const std::string next = q + "\r\n" + q + "\r\n" + q;
+    EXPECT_EQ(then({last, q, q, q}), read_all_lines(bytes + last + "\r\n" + next));
+    EXPECT_EQ(then({last}), read_all_lines(bytes + last + "\r\n"));
+    EXPECT_EQ(then({last + "x", q, q, q}), read_all_lines(bytes + last + "x\r" + next));
+    EXPECT_EQ(then({last + "\n\r\n" + q, q, q}),
+              read_all_lines(bytes + last + "\n\r\n" + next + "\r\n"));
+    EXPECT_EQ(then({last + "x", q, q, q}),
+              read_all_lines(bytes + last + "x\n" + q + "\n" + q + "\n" + q, LineRule::kNative));
+  }
+}
+
 TEST(ReadTextLine, RunsOfNulsAcrossReadBlocks) {
   TempDir dir;
   // Runs of NULs longer than a block, in a line, between lines, between a kept
