@@ -171,7 +171,8 @@ TEST(ReadConfig, RecordsEndingAroundTheReadBlockEnd) {
       // One record of 16 bytes and its description, which is grown so that
       // its CR LF ends 4 bytes before the block end, then 3, ... 3 after.
       const std::string used_description(kBlock - bytes.size() - 20 + shift, 'd');
-      const std::string used = record({matched ? "20" : "40", used_description, "25", "60", "1", "3"});
+      const std::string used =
+          record({matched ? "20" : "40", used_description, "25", "60", "1", "3"});
       bytes += used + "\r\n";
       ASSERT_EQ(kBlock - 4 + shift, bytes.size());
       const ConfigFile file = read_with(bytes, "20");
