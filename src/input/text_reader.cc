@@ -333,7 +333,14 @@ LineReader widest_reader() {
   return read_line_bytes;
 }
 
-LineReader chosen_reader = widest_reader();
+// The first read picks the widest scan, so that the choice does not hang on
+// the order in which the program's static objects are made.
+std::string_view read_line_first(TextSource& source, ByteText& storage);
+LineReader chosen_reader = read_line_first;
+std::string_view read_line_first(TextSource& source, ByteText& storage) {
+  chosen_reader = widest_reader();
+  return chosen_reader(source, storage);
+}
 
 }  // namespace
 
