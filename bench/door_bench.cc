@@ -1,13 +1,16 @@
 // Figures for the door's hot paths: the line reader and the configuration scan
 // on large synthetic configuration files beside a memchr/read floor over the
-// same bytes, and a whole run on the example board. It prints figures and the
-// ratios between them; no figure makes it fail.
+// same bytes, a door file holding a run of 10^9 NULs and a whole run over a
+// 98 MB configuration beside the floor over those files, and a whole run on
+// the example board. It prints figures and the ratios between them; no figure
+// makes it fail.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "input/config.h"
+#include "input/door_info.h"
 #include "input/text_reader.h"
 #include "run/console.h"
 #include "run/run.h"
@@ -79,28 +83,35 @@ struct WorkingDirectory {
   std::filesystem::path Previous;
 };
 
-// The floor: one read/memchr pass over the file, counting carriage returns.
+// One read/memchr pass over the file at `path`, counting carriage returns.
+// False when the file cannot be opened.
+bool floor_pass(const std::string& path, std::vector<char>& block) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  std::size_t carriage_returns = 0;
+  ssize_t got;
+  while ((got = ::read(descriptor, block.data(), block.size())) > 0) {
+    const char* at = block.data();
+    const char* end = at + got;
+    while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
+      ++carriage_returns;
+      ++at;
+    }
+  }
+  ::close(descriptor);
+  benchmark::DoNotOptimize(carriage_returns);
+  return true;
+}
+
+// The floor: one read/memchr pass over the file.
 void memchr_read_floor(benchmark::State& state) {
   const ConfigBoard& board = board_with(static_cast<int>(state.range(0)));
   std::vector<char> block(kBlockBytes);
   for (auto _ : state) {
-    const int descriptor = ::open(board.ConfigPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    if (!floor_pass(board.ConfigPath, block)) {
       state.SkipWithError("cannot open the configuration");
       break;
     }
-    std::size_t carriage_returns = 0;
-    ssize_t got;
-    while ((got = ::read(descriptor, block.data(), block.size())) > 0) {
-      const char* at = block.data();
-      const char* end = at + got;
-      while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
-        ++carriage_returns;
-        ++at;
-      }
-    }
-    ::close(descriptor);
-    benchmark::DoNotOptimize(carriage_returns);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * board.Bytes));
 }
@@ -173,11 +184,109 @@ void whole_run(benchmark::State& state) {
   ::close(console.Descriptor);
 }
 
+// A copy of the example board whose door file holds 10^9 NULs in the middle
+// of line 2, as a hole: the file is sparse, so it takes no room, and reading
+// it costs what copying the zeros costs.
+constexpr std::uintmax_t kNulRunBytes = 1000 * 1000 * 1000;
+
+struct NulBoard {
+  TempDir Directory{false};
+  std::string DoorPath = Directory / "SFDOORS.DAT";
+  std::uintmax_t Bytes = 0;
+};
+
+const NulBoard& nul_board() {
+  static NulBoard board;
+  if (board.Bytes == 0) {
+    const std::string door = *read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/SFDOORS.DAT");
+    const std::size_t middle = door.find("\r\n") + 4;
+    write_file(board.DoorPath, door.substr(0, middle));
+    std::filesystem::resize_file(board.DoorPath, middle + kNulRunBytes);
+    std::FILE* file = std::fopen(board.DoorPath.c_str(), "ab");
+    std::fwrite(door.data() + middle, 1, door.size() - middle, file);
+    std::fclose(file);
+    board.Bytes = std::filesystem::file_size(board.DoorPath);
+  }
+  return board;
+}
+
+// The floor over the door file with the NULs.
+void memchr_read_floor_nul_run(benchmark::State& state) {
+  const NulBoard& board = nul_board();
+  std::vector<char> block(kBlockBytes);
+  for (auto _ : state) {
+    if (!floor_pass(board.DoorPath, block)) {
+      state.SkipWithError("cannot open the door file");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * board.Bytes));
+}
+
+// The door's reading of that door file: its 34 lines, the NULs dropped.
+void door_file_nul_run(benchmark::State& state) {
+  const NulBoard& board = nul_board();
+  WorkingDirectory inside(board.Directory.path());
+  for (auto _ : state) benchmark::DoNotOptimize(read_door_info());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * board.Bytes));
+}
+
+// A copy of the example board whose configuration has grown to 98 MB (2.33
+// million records, the caller's record last), as bench/measure-scan makes it.
+constexpr int kLargeRecords = 2333333;
+
+struct LargeBoard {
+  TempDir Directory{false};
+  std::string ConfigPath = Directory / "vantrell.cfg";
+};
+
+const LargeBoard& large_board() {
+  static LargeBoard board;
+  if (!std::filesystem::exists(board.ConfigPath)) {
+    std::filesystem::copy_file(std::string(VANTRELL_EXAMPLE_DIR) + "/SFDOORS.DAT",
+                               board.Directory / "SFDOORS.DAT");
+    std::filesystem::create_directory(board.Directory / "display");
+    write_file(board.ConfigPath, synthetic_config(kLargeRecords));
+  }
+  return board;
+}
+
+void memchr_read_floor_large_config(benchmark::State& state) {
+  const LargeBoard& board = large_board();
+  std::vector<char> block(kBlockBytes);
+  for (auto _ : state) {
+    if (!floor_pass(board.ConfigPath, block)) {
+      state.SkipWithError("cannot open the configuration");
+      break;
+    }
+  }
+}
+
+// The whole door in process over that board (as whole_run below).
+void whole_run_large_config(benchmark::State& state) {
+  const LargeBoard& board = large_board();
+  WorkingDirectory inside(board.Directory.path());
+  Console console;
+  console.Descriptor = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (auto _ : state) {
+    console.Column = 0;
+    if (run(console) != 0) {
+      state.SkipWithError("the door ended in the failure report");
+      break;
+    }
+  }
+  ::close(console.Descriptor);
+}
+
 BENCHMARK(memchr_read_floor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(text_reader_lines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(text_reader_new_strings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(config_scan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(whole_run)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memchr_read_floor_nul_run)->Unit(benchmark::kMillisecond);
+BENCHMARK(door_file_nul_run)->Unit(benchmark::kMillisecond);
+BENCHMARK(memchr_read_floor_large_config)->Unit(benchmark::kMillisecond);
+BENCHMARK(whole_run_large_config)->Unit(benchmark::kMillisecond);
 
 // Shows every figure as usual and keeps the time per iteration of each, for
 // the ratios printed at the end.
@@ -202,6 +311,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (floor == seconds_.end() || own == seconds_.end() || own->second <= 0) continue;
         std::printf("  %-24s %8s records: %.2f\n", reader, records, floor->second / own->second);
       }
+    }
+    std::printf("\ntime as a multiple of the memchr/read floor's over the same file"
+                " (1.00 = the floor):\n");
+    const char* pairs[][2] = {{"door_file_nul_run", "memchr_read_floor_nul_run"},
+                              {"whole_run_large_config", "memchr_read_floor_large_config"}};
+    for (const auto& pair : pairs) {
+      const auto own = seconds_.find(pair[0]);
+      const auto floor = seconds_.find(pair[1]);
+      if (floor == seconds_.end() || own == seconds_.end() || floor->second <= 0) continue;
+      std::printf("  %-24s %.2f\n", pair[0], own->second / floor->second);
     }
   }
 

@@ -12,11 +12,16 @@ constexpr int kHeaderLines = 3;
 // take_field and drop_field, with `where` naming the record and field for the
 // failure's message. field_bytes is take_field's result left in place in
 // `record`.
-std::string_view field_bytes(std::string_view record, const std::string& where) {
-  if (record.empty()) throw DoorFailure(where + ": the level record has no bytes left for this field");
+// first_field is field_bytes for a record known not to be empty.
+inline std::string_view first_field(std::string_view record) {
   const std::size_t length = static_cast<unsigned char>(record.front());
   if (record.size() >= length + 1) return record.substr(1, length);
   return record;
+}
+
+std::string_view field_bytes(std::string_view record, const std::string& where) {
+  if (record.empty()) throw DoorFailure(where + ": the level record has no bytes left for this field");
+  return first_field(record);
 }
 
 ByteText take(std::string_view record, const std::string& where) {
@@ -25,7 +30,7 @@ ByteText take(std::string_view record, const std::string& where) {
 
 // Level keys are a few bytes long; comparing them here costs less than the
 // library call that == makes for every record of a long scan.
-bool same_bytes(std::string_view a, std::string_view b) {
+inline bool same_bytes(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return false;
@@ -41,7 +46,7 @@ void drop(std::string_view& record, const std::string& where) {
   record.remove_prefix(length + 1);
 }
 
-LevelRecord cut_record(const ByteText& record, int line_number) {
+LevelRecord cut_record(std::string_view record, int line_number) {
   const std::string line = "vantrell.cfg line " + std::to_string(line_number);
   auto field = [&line](int number) { return line + " field " + std::to_string(number); };
   LevelRecord level;
@@ -76,26 +81,29 @@ ConfigFile read_config(const ByteText& security_level) {
   file.Config.BoardName = read_text_line(source);
   file.Config.ColourPathPrefix = read_text_line(source);
 
-  // Only the record just read is held, in storage kept from one record to the
-  // next, so neither the memory nor the allocations grow with the file.
-  const std::string where = "vantrell.cfg";
-  ByteText record;
+  // Only the record just read is held, and it is looked at where the reader
+  // has it, mostly in its block: a record is copied only when it is the one
+  // used, so neither the memory nor the work beyond the scan grows with the file.
+  ByteText storage;
+  std::string_view record;
   int line_number = kHeaderLines;
   while (!at_end_of_text(source)) {
-    read_text_line_into(source, record);
+    record = read_text_line_view(source, storage);
     ++line_number;
     if (record.empty())
       throw DoorFailure("vantrell.cfg line " + std::to_string(line_number) +
                         ": an empty level record");
-    if (same_bytes(field_bytes(record, where), security_level)) {
+    if (same_bytes(first_field(record), security_level)) {
       file.Matched = true;
       break;
     }
   }
-  close_text(source);
-  if (record.empty())
+  if (record.empty()) {
+    close_text(source);
     throw DoorFailure("vantrell.cfg: no level records after the three header lines");
+  }
   file.RecordLine = line_number;
-  file.Level = cut_record(record, line_number);
+  file.Level = cut_record(record, line_number);  // before the close takes the block
+  close_text(source);
   return file;
 }

@@ -156,6 +156,39 @@ TEST(ReadConfig, Failures) {
   }
 }
 
+TEST(ReadConfig, RecordsEndingAroundTheReadBlockEnd) {
+  TempDir dir;
+  // The scan looks at records where the reader holds them, so the record it
+  // uses must come out whole however it lies against the 64 KiB blocks: the
+  // matching one and, without a match, the last one, ending just before, at
+  // and just after a block end, and the file ending there too.
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    for (bool matched : {true, false}) {
+      SCOPED_TRACE("shift " + std::to_string(shift) + (matched ? ", matched" : ", last"));
+      std::string bytes = kHeader;
+      while (bytes.size() + kLevel10.size() + 2 + 120 <= kBlock) bytes += kLevel10 + "\r\n";
+      // One record of 16 bytes and its description, which is grown so that
+      // its CR LF ends 4 bytes before the block end, then 3, ... 3 after.
+      const std::string used_description(kBlock - bytes.size() - 20 + shift, 'd');
+      const std::string used =
+          record({matched ? "20" : "40", used_description, "25", "60", "1", "3"});
+      bytes += used + "\r\n";
+      ASSERT_EQ(kBlock - 4 + shift, bytes.size());
+      const ConfigFile file = read_with(bytes, "20");
+      EXPECT_EQ(matched, file.Matched);
+      EXPECT_EQ(matched ? "20" : "40", file.Level.LevelKey);
+      EXPECT_EQ(used_description, file.Level.LevelDescription);
+      EXPECT_EQ("3", file.Level.EnforcedDownloads);
+      if (matched) {
+        // With records after it, in the block that follows.
+        const ConfigFile again = read_with(bytes + kLevel30 + "\r\n", "20");
+        EXPECT_EQ(used_description, again.Level.LevelDescription);
+      }
+    }
+  }
+}
+
 TEST(ReadConfig, FileFoundWhateverItsCaseAndMissingFails) {
   TempDir dir;
   EXPECT_THROW(read_config("20"), DoorFailure);

@@ -2,7 +2,9 @@
 #define VANTRELL_INPUT_TEXT_READER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "input/records.h"
 #include "platform/files.h"
@@ -12,9 +14,10 @@
 // first, then CR LF, a lone LF and a lone CR each end a line.
 enum class LineRule { kDos, kNative };
 
-// An input file read as the host's text lines. The file is read in blocks;
-// `Block` holds the bytes not yet looked at from Position onward. The file is
-// closed by close_text or, at the latest, when the source goes.
+// An input file read as the host's text lines. The file is read in blocks of
+// 64 KiB (fewer where the build sets VANTRELL_READ_BLOCK_BYTES); `Block` holds
+// the `Filled` bytes read last, those not yet looked at from Position onward.
+// The file is closed by close_text or, at the latest, when the source goes.
 struct TextSource {
   TextSource() = default;
   TextSource(TextSource&& other) noexcept;
@@ -23,7 +26,8 @@ struct TextSource {
 
   FileHandle Descriptor = kNoFile;
   std::string Name;
-  std::string Block;
+  std::unique_ptr<char[]> Block;  // allocated at the first read, not cleared between reads
+  std::size_t Filled = 0;
   std::size_t Position = 0;
   bool PhysicalEnd = false;  // the file has no bytes beyond Block
   bool EndMark = false;      // a Ctrl-Z was met: it and all after it are gone
@@ -44,6 +48,11 @@ TextSource open_text_in(const std::string& directory, const std::string& name,
 // exist or cannot be opened or is not a regular file.
 TextSource open_text_at(const std::string& path, LineRule rule = LineRule::kDos);
 
+// A source that reads `bytes` (already read whole, such as standard input) as
+// if they were the file `name`.
+TextSource text_from_bytes(const std::string& bytes, const std::string& name,
+                           LineRule rule = LineRule::kDos);
+
 // Returns the next line without its terminator. Under kNative a NUL is
 // dropped and CR LF, LF or CR end the line; the rest holds for both rules.
 // Under kDos: a NUL is skipped, a CR ends the
@@ -58,9 +67,35 @@ ByteText read_text_line(TextSource& source);
 // before it. Throws as read_text_line; `line` then holds no useful bytes.
 void read_text_line_into(TextSource& source, ByteText& line);
 
+// The same, without copying the line where that can be avoided: the result
+// points into the source's block when the line lies whole in it with no byte
+// dropped, and otherwise into `storage`, which then holds the line. It stays
+// good until the next read of a line or the close; at_end_of_text leaves it in
+// place. Throws as read_text_line.
+std::string_view read_text_line_view(TextSource& source, ByteText& storage);
+
+// How the reader looks for the bytes with a rule of their own (NUL, CR, LF,
+// Ctrl-Z): one byte at a time, sixteen (SSE2) or thirty-two (AVX2) at a time.
+// It uses the widest the processor has; the lines are the same with each.
+enum class LineScan { kBytes, kSse2, kAvx2 };
+
+// True when this build and this processor can use `scan`.
+bool has_line_scan(LineScan scan);
+
+// Makes the reader use `scan` from now on, where has_line_scan allows it, so
+// that tests can read the same bytes with each; returns false and changes
+// nothing otherwise.
+bool use_line_scan(LineScan scan);
+
 // True when the next read would find the end of the source (its physical end
-// or a Ctrl-Z).
-bool at_end_of_text(TextSource& source);
+// or a Ctrl-Z). Asked once a line, so the common answer is given here.
+bool at_end_of_text_past_block(TextSource& source);
+inline bool at_end_of_text(TextSource& source) {
+  if (!source.EndMark && source.Position < source.Filled &&
+      source.Block[source.Position] != '\x1a')
+    return false;
+  return at_end_of_text_past_block(source);
+}
 
 // Closes the file; the source may not be read afterwards.
 void close_text(TextSource& source);

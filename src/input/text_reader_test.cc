@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/door_failure.h"
@@ -10,16 +11,44 @@
 
 namespace {
 
-// Every line of `bytes` read as the door reads its files.
+// Every line of `bytes` read as the door reads its files, with each way of
+// scanning this processor has (the lines must not differ) and, for the widest,
+// through read_text_line_view as well.
 std::vector<std::string> read_all_lines(const std::string& bytes,
                                         LineRule rule = LineRule::kDos) {
   write_file("input.txt", bytes);
+  std::vector<std::string> widest;
+  bool first = true;
+  for (LineScan scan : {LineScan::kBytes, LineScan::kSse2, LineScan::kAvx2}) {
+    if (!use_line_scan(scan)) continue;
+    TextSource source = open_text("input.txt", rule);
+    std::vector<std::string> lines;
+    while (!at_end_of_text(source)) lines.push_back(read_text_line(source));
+    EXPECT_THROW(read_text_line(source), DoorFailure) << "a read at the end must fail";
+    close_text(source);
+    if (!first) {
+      EXPECT_EQ(widest, lines) << "scan " << static_cast<int>(scan) << " reads other lines";
+    }
+    widest = lines;  // the scans are tried narrowest first, so the last is the widest
+    first = false;
+  }
+  // Views stay good across at_end_of_text, until the next read.
   TextSource source = open_text("input.txt", rule);
-  std::vector<std::string> lines;
-  while (!at_end_of_text(source)) lines.push_back(read_text_line(source));
-  EXPECT_THROW(read_text_line(source), DoorFailure) << "a read at the end must fail";
-  close_text(source);
-  return lines;
+  ByteText storage;
+  std::vector<std::string> viewed;
+  std::string_view last;
+  while (!at_end_of_text(source)) {
+    if (!viewed.empty()) {
+      EXPECT_EQ(viewed.back(), last) << "a view changed before the next read";
+    }
+    last = read_text_line_view(source, storage);
+    viewed.emplace_back(last);
+  }
+  if (!viewed.empty()) {
+    EXPECT_EQ(viewed.back(), last) << "the last view changed at the end";
+  }
+  EXPECT_EQ(widest, viewed) << "the views are other lines";
+  return widest;
 }
 
 using Lines = std::vector<std::string>;
@@ -111,6 +140,58 @@ TEST(ReadTextLine, LinesAcrossReadBlocks) {
     bytes += line + std::string(1, '\0') + "\r\n";
   }
   EXPECT_EQ(expected, read_all_lines(bytes));
+}
+
+TEST(ReadTextLine, LineEndsAroundTheReadBlockEnd) {
+  TempDir dir;
+  // A line that lies whole in the block is handed out in place, so it must
+  // stay whole when the look-ahead or the next end test reads the next block:
+  // CR LF, a lone CR, a kept LF and a native LF ending just before, across
+  // and just after the 64 KiB block end.
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::size_t end = kBlock - 4; end <= kBlock + 1; ++end) {
+    SCOPED_TRACE("line end at " + std::to_string(end));
+    // Lines of 1000 bytes up to `end`, the last one shortened to land there.
+    std::string bytes;
+    Lines crlf;
+    while (bytes.size() + 1002 + 1002 <= end) {
+      crlf.push_back(std::string(1000, static_cast<char>('a' + crlf.size() % 26)));
+      bytes += crlf.back() + "\r\n";
+    }
+    const std::string last(end - bytes.size() - 2, 'z');
+    auto then = [&crlf](std::initializer_list<std::string> more) {
+      Lines lines = crlf;
+      lines.insert(lines.end(), more);
+      return lines;
+    };
+    // Enough after it that the next read overwrites the whole block.
+    const std::string q(30000, 'q');
+    const std::string next = q + "\r\n" + q + "\r\n" + q;
+    EXPECT_EQ(then({last, q, q, q}), read_all_lines(bytes + last + "\r\n" + next));
+    EXPECT_EQ(then({last}), read_all_lines(bytes + last + "\r\n"));
+    EXPECT_EQ(then({last + "x", q, q, q}), read_all_lines(bytes + last + "x\r" + next));
+    EXPECT_EQ(then({last + "\n\r\n" + q, q, q}),
+              read_all_lines(bytes + last + "\n\r\n" + next + "\r\n"));
+    EXPECT_EQ(then({last + "x", q, q, q}),
+              read_all_lines(bytes + last + "x\n" + q + "\n" + q + "\n" + q, LineRule::kNative));
+  }
+}
+
+TEST(ReadTextLine, RunsOfNulsAcrossReadBlocks) {
+  TempDir dir;
+  // Runs of NULs longer than a block, in a line, between lines, between a kept
+  // LF and a CR, between a CR and a LF, and at the end; each is dropped whole.
+  const std::string nuls(150 * 1000 + 7, '\0');
+  EXPECT_EQ(Lines({"AB", "C"}), read_all_lines("A" + nuls + "B\r\n" + nuls + "C" + nuls));
+  EXPECT_EQ(Lines({"A\n\rB"}), read_all_lines("A\n" + nuls + "\rB\r\n"));
+  EXPECT_EQ(Lines({"A", "\nB"}), read_all_lines("A\r" + nuls + "\nB"));
+  EXPECT_EQ(Lines({"A", "B"}), read_all_lines("A\r" + nuls + "\nB", LineRule::kNative));
+  EXPECT_EQ(Lines({"A", ""}), read_all_lines("A\r\n" + nuls));
+  EXPECT_EQ(Lines({"A"}), read_all_lines("A" + nuls + "\x1a" "B"));
+  // They do not count towards the limit, however long.
+  const std::string longest(32767, 'x');
+  EXPECT_EQ(Lines({longest}),
+            read_all_lines(longest.substr(0, 100) + nuls + longest.substr(100) + nuls + "\r\n"));
 }
 
 TEST(ReadTextLine, RuleBytesAtEveryPositionOfALongRun) {

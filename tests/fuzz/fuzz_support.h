@@ -52,18 +52,24 @@ inline void put_file(const std::string& name, std::string_view bytes) {
   std::fclose(file);
 }
 
-// A text source reading `bytes` from an anonymous file in memory.
+// A text source reading `bytes` from an anonymous file in memory. One such
+// file serves every execution (creating and freeing one costs more than most
+// executions), so only one source made here may be open at a time.
 inline TextSource memory_source(std::string_view bytes) {
-  TextSource source;
-  source.Name = "memory";
-  source.Descriptor = ::memfd_create("vantrell-fuzz", MFD_CLOEXEC);
-  require(source.Descriptor >= 0, "memfd_create works");
+  static const int file = ::memfd_create("vantrell-fuzz", MFD_CLOEXEC);
+  require(file >= 0, "memfd_create works");
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t wrote = ::write(source.Descriptor, bytes.data() + done, bytes.size() - done);
+    const ssize_t wrote = ::pwrite(file, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
     require(wrote > 0, "the memory file takes the bytes");
     done += static_cast<std::size_t>(wrote);
   }
+  require(::ftruncate(file, static_cast<off_t>(bytes.size())) == 0, "the memory file is cut");
+  TextSource source;
+  source.Name = "memory";
+  source.Descriptor = ::dup(file);  // the reader closes its own descriptor
+  require(source.Descriptor >= 0, "the memory file has another descriptor");
   require(::lseek(source.Descriptor, 0, SEEK_SET) == 0, "the memory file rewinds");
   return source;
 }

@@ -64,15 +64,6 @@ struct HelpAsked {};
 
 std::string source_name_of(const std::string& path) { return path == "-" ? "stdin" : path; }
 
-// The standard input read whole, as a source for the door's line reader.
-TextSource memory_source(std::string bytes, const std::string& name) {
-  TextSource source;
-  source.Name = name;
-  source.Block = std::move(bytes);
-  source.PhysicalEnd = true;
-  return source;
-}
-
 // "N warnings", after the warnings; with --strict they make the exit status 1.
 int end_of_warnings(std::size_t warnings, bool strict, const std::string& strict_effect) {
   if (warnings == 0) return 0;
@@ -152,7 +143,7 @@ int build(const std::vector<std::string>& args) {
                         " says; nothing was replaced");
   };
   if (output == "-") {
-    TextSource source = memory_source(built.Bytes, "the new configuration");
+    TextSource source = text_from_bytes(built.Bytes, "the new configuration");
     verify(source, "the new configuration");
     print_to(stdout, built.Bytes);
   } else {
@@ -176,7 +167,7 @@ int show(const std::vector<std::string>& args) {
   // Without a name, the file the door would read here, found as the door finds it.
   const std::string name = files.empty() ? "vantrell.cfg" : files[0];
   TextSource source = [&] {
-    if (name == "-") return memory_source(read_whole_file("-"), "stdin");
+    if (name == "-") return text_from_bytes(read_whole_file("-"), "stdin");
     if (!files.empty()) return open_exact(name);
     try {
       return open_text(name);
