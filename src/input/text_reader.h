@@ -53,13 +53,12 @@ TextSource open_text_at(const std::string& path, LineRule rule = LineRule::kDos)
 TextSource text_from_bytes(const std::string& bytes, const std::string& name,
                            LineRule rule = LineRule::kDos);
 
-// Returns the next line without its terminator. Under kNative a NUL is
-// dropped and CR LF, LF or CR end the line; the rest holds for both rules.
-// Under kDos: a NUL is skipped, a CR ends the
-// line (a following LF goes with it), a LF that no CR precedes is kept as an
-// ordinary byte, and a CR right after such a kept LF is kept too. A Ctrl-Z ends
-// the source. Throws DoorFailure at the end of the source, when a line passes
-// 32767 bytes, or when the file cannot be read.
+// Returns the next line without its terminator. Under kDos a NUL is skipped, a
+// CR ends the line (a following LF goes with it), a LF that no CR precedes is
+// kept as an ordinary byte, and a CR right after such a kept LF is kept too.
+// Under kNative NULs are dropped first, then CR LF, LF or a lone CR end the
+// line. Under both a Ctrl-Z ends the source. Throws DoorFailure at the end of
+// the source, when a line passes 32767 bytes, or when the file cannot be read.
 ByteText read_text_line(TextSource& source);
 
 // The same, reading into `line` and replacing what it held. Its storage is
