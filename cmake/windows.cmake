@@ -38,7 +38,7 @@ if(BUILD_TESTING)
     src/display/display_test.cc
     src/display/display_codes_test.cc
     src/run/options_test.cc
-    src/run/console_windows_test.cc
+    src/platform/console_device_windows_test.cc
     tools/config/cp437_text_test.cc
   )
   # Whole runs of vantrell.exe, its files compared byte for byte.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,4 +111,16 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     ::execv(program.c_str(), argv.data());
     return 127;
   });
+}
+
+MemoryFile::MemoryFile() : descriptor_(::memfd_create("vantrell-test", 0)) {
+  if (descriptor_ < 0) throw std::runtime_error("memfd_create failed");
+}
+
+MemoryFile::~MemoryFile() { ::close(descriptor_); }
+
+std::string MemoryFile::bytes() const {
+  std::string out(static_cast<std::size_t>(::lseek(descriptor_, 0, SEEK_CUR)), '\0');
+  if (::pread(descriptor_, out.data(), out.size(), 0) < 0) out.clear();
+  return out;
 }

@@ -28,6 +28,22 @@ class TempDir {
   std::string previous_;
 };
 
+// An unnamed file in memory, for code that writes to a descriptor: the bytes
+// it was given, from the start.
+class MemoryFile {
+ public:
+  MemoryFile();
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  int descriptor() const { return descriptor_; }
+  std::string bytes() const;
+
+ private:
+  int descriptor_ = -1;
+};
+
 // What a child process left behind: its standard output and error, and its
 // exit status, or 128 + the signal that ended it.
 struct ProgramRun {

@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "run/cp437.h"
+#include "test_support.h"
 
 namespace {
 
 // A console writing into an in-memory file, and what it wrote.
 struct CapturedConsole {
-  CapturedConsole() { console.Descriptor = ::memfd_create("console", 0); }
-  ~CapturedConsole() { ::close(console.Descriptor); }
-  std::string bytes() const {
-    std::string out(static_cast<std::size_t>(::lseek(console.Descriptor, 0, SEEK_CUR)), '\0');
-    ::pread(console.Descriptor, out.data(), out.size(), 0);
-    return out;
-  }
+  CapturedConsole() { console.Descriptor = file.descriptor(); }
+  std::string bytes() const { return file.bytes(); }
+  MemoryFile file;
   Console console;
 };
 
