@@ -88,7 +88,7 @@ void check_colour_level(const ByteText& level) {
                       "\" holds a directory separator; it cannot name a colour file");
 }
 
-void write_colour_display(const CallerSummary& summary, Console& console,
+std::string write_colour_display(const CallerSummary& summary, Console& console,
                           const NameMapping& names, DisplayCodes codes) {
   check_colour_level(summary.SecurityLevel);
   DisplayFile file = open_display(colour_file_name(summary, names.Names), names);
@@ -101,4 +101,5 @@ void write_colour_display(const CallerSummary& summary, Console& console,
   close_display(file);
   write_text(console, "DONE!");
   end_line(console);
+  return file.Replacement.Shown;
 }

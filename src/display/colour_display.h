@@ -1,6 +1,7 @@
 #ifndef VANTRELL_DISPLAY_COLOUR_DISPLAY_H_
 #define VANTRELL_DISPLAY_COLOUR_DISPLAY_H_
 
+#include <string>
 #include <vector>
 
 #include "display/display_codes.h"
@@ -29,8 +30,9 @@ void check_colour_level(const ByteText& level);
 // the lines of `codes` with their marks, closes the file and shows "DONE!". Throws
 // DoorFailure when the security level holds a directory separator (it would
 // move the file out of the configured directory), when the name is refused, or
-// when the file cannot be created, written or closed.
-void write_colour_display(const CallerSummary& summary, Console& console,
+// when the file cannot be created, written or closed. Returns the path written
+// (a link's own path when the name is a link).
+std::string write_colour_display(const CallerSummary& summary, Console& console,
                           const NameMapping& names = {},
                           DisplayCodes codes = DisplayCodes::kClassic);
 

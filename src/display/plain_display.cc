@@ -53,7 +53,7 @@ std::vector<DisplayLine> plain_display_lines(const CallerSummary& s, DisplayCode
   };
 }
 
-void write_plain_display(const CallerSummary& summary, Console& console,
+std::string write_plain_display(const CallerSummary& summary, Console& console,
                          const NameMapping& names, DisplayCodes codes) {
   const ByteText name = plain_file_name(summary, names.Names);
   write_text(console, "Building Non-Color Display");
@@ -65,4 +65,5 @@ void write_plain_display(const CallerSummary& summary, Console& console,
   write_text(console, "DONE!");
   end_line(console);
   close_display(file);
+  return file.Replacement.Shown;
 }

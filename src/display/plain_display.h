@@ -1,6 +1,7 @@
 #ifndef VANTRELL_DISPLAY_PLAIN_DISPLAY_H_
 #define VANTRELL_DISPLAY_PLAIN_DISPLAY_H_
 
+#include <string>
 #include <vector>
 
 #include "display/display_codes.h"
@@ -22,8 +23,9 @@ std::vector<DisplayLine> plain_display_lines(const CallerSummary& summary,
 // Shows "Building Non-Color Display", opens the plain file (its name mapped
 // as `names` says), writes the lines of `codes` with their marks, shows
 // "DONE!" and closes the file. Throws DoorFailure when the name is refused or
-// the file cannot be created, written or closed.
-void write_plain_display(const CallerSummary& summary, Console& console,
+// the file cannot be created, written or closed. Returns the path written (a
+// link's own path when the name is a link).
+std::string write_plain_display(const CallerSummary& summary, Console& console,
                          const NameMapping& names = {},
                          DisplayCodes codes = DisplayCodes::kClassic);
 

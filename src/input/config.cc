@@ -48,7 +48,12 @@ void drop(std::string_view& record, const std::string& where) {
 
 LevelRecord cut_record(std::string_view record, int line_number) {
   const std::string line = "vantrell.cfg line " + std::to_string(line_number);
-  auto field = [&line](int number) { return line + " field " + std::to_string(number); };
+  static const char* const kFieldNames[] = {"the level key", "the description",
+                                            "the daily download limit", "the daily time limit",
+                                            "the enforced uploads", "the enforced downloads"};
+  auto field = [&line](int number) {
+    return line + " field " + std::to_string(number) + " (" + kFieldNames[number - 1] + ")";
+  };
   LevelRecord level;
   std::string_view rest = record;
   level.LevelKey = take(rest, field(1));
@@ -77,9 +82,14 @@ void drop_field(std::string_view& record) { drop(record, "vantrell.cfg"); }
 ConfigFile read_config(const ByteText& security_level) {
   TextSource source = open_text("vantrell.cfg");
   ConfigFile file;
-  file.Config.OwnerName = read_text_line(source);
-  file.Config.BoardName = read_text_line(source);
-  file.Config.ColourPathPrefix = read_text_line(source);
+  for (ByteText* header : {&file.Config.OwnerName, &file.Config.BoardName,
+                           &file.Config.ColourPathPrefix}) {
+    if (at_end_of_text(source))
+      throw DoorFailure(source.Name + " ends after line " + std::to_string(source.LinesRead) +
+                        "; the owner, the board name and the colour file prefix come first, "
+                        "then the level records");
+    *header = read_text_line(source);
+  }
 
   // Only the record just read is held, and it is looked at where the reader
   // has it, mostly in its block: a record is copied only when it is the one
@@ -100,7 +110,7 @@ ConfigFile read_config(const ByteText& security_level) {
   }
   if (record.empty()) {
     close_text(source);
-    throw DoorFailure("vantrell.cfg: no level records after the three header lines");
+    throw DoorFailure(source.Name + ": no level records after the three header lines");
   }
   file.RecordLine = line_number;
   file.Level = cut_record(record, line_number);  // before the close takes the block

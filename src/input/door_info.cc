@@ -1,6 +1,7 @@
 #include "input/door_info.h"
 
 #include "platform/file_lookup.h"
+#include "run/door_failure.h"
 
 namespace {
 
@@ -30,8 +31,14 @@ TextSource open_door_file(const std::string& door_file, LineRule rule) {
 DoorInfo read_door_info(const std::string& door_file, LineRule rule, int last_line_used) {
   TextSource source = open_door_file(door_file, rule);
   DoorInfo info;
+  info.Name = source.Name;
   const int needed = door_lines_needed(rule);
-  for (int i = 0; i < needed; ++i) info.Lines[i] = read_text_line(source);
+  for (int i = 0; i < needed; ++i) {
+    if (at_end_of_text(source))
+      throw DoorFailure(source.Name + " ends after line " + std::to_string(i) + "; the door reads " +
+                        (rule == LineRule::kNative ? "lines 1 to 13 of it" : "its 34 lines"));
+    info.Lines[i] = read_text_line(source);
+  }
   // Lines past 13 that a display code set writes (the kilobytes of a
   // PCBoard-style host), where the host wrote them.
   for (int i = needed; i < last_line_used && !at_end_of_text(source); ++i)

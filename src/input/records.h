@@ -15,6 +15,7 @@ inline constexpr int kDoorLineCount = 34;
 // is line 1.
 struct DoorInfo {
   std::array<ByteText, kDoorLineCount> Lines;
+  std::string Name;  // the file's path as opened, for messages
 };
 
 // Door lines the door uses, numbered from 1 as the host numbers them.

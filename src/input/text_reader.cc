@@ -173,7 +173,8 @@ struct Avx2Scan {
 #endif
 
 [[noreturn]] void too_long(const TextSource& source) {
-  throw DoorFailure(source.Name + ": a line passes 32767 bytes");
+  throw DoorFailure(source.Name + ": line " + std::to_string(source.LinesRead + 1) +
+                    " passes 32767 bytes");
 }
 
 // The reader itself, made once for each scan. The line is the bytes stored in
@@ -204,7 +205,8 @@ template <class Scan>
       }
     }
   }
-  if (peek(source) < 0) throw DoorFailure(source.Name + ": read past the end of the file");
+  if (peek(source) < 0)
+    throw DoorFailure(source.Name + " ends after line " + std::to_string(source.LinesRead));
   storage.clear();
   bool stored = false;
   std::size_t pending = source.Position;
@@ -350,7 +352,8 @@ TextSource::TextSource(TextSource&& other) noexcept
       Position(other.Position),
       PhysicalEnd(other.PhysicalEnd),
       EndMark(other.EndMark),
-      Lines(other.Lines) {
+      Lines(other.Lines),
+      LinesRead(other.LinesRead) {
   other.Descriptor = kNoFile;
 }
 
@@ -358,13 +361,15 @@ TextSource::~TextSource() { close_text(*this); }
 
 TextSource open_text(const std::string& name, LineRule rule) {
   const std::optional<std::string> found = find_entry_ignoring_case(".", name);
-  if (!found) throw DoorFailure(name + ": no such file in the current directory");
+  if (!found)
+    throw DoorFailure("no " + name + " (in any letter case) in the current directory, " +
+                      current_directory());
   return open_text_at(*found, rule);
 }
 
 TextSource open_text_in(const std::string& directory, const std::string& name, LineRule rule) {
   const std::optional<std::string> found = find_entry_ignoring_case(directory, name);
-  if (!found) throw DoorFailure(name + ": no such file in " + directory);
+  if (!found) throw DoorFailure("no " + name + " (in any letter case) in " + directory);
   return open_text_at(directory == "/" ? "/" + *found : directory + "/" + *found, rule);
 }
 
@@ -396,10 +401,13 @@ ByteText read_text_line(TextSource& source) {
 void read_text_line_into(TextSource& source, ByteText& line) {
   const std::string_view read = chosen_reader(source, line);
   if (read.data() != line.data()) line.assign(read);
+  ++source.LinesRead;
 }
 
 std::string_view read_text_line_view(TextSource& source, ByteText& storage) {
-  return chosen_reader(source, storage);
+  const std::string_view line = chosen_reader(source, storage);
+  ++source.LinesRead;
+  return line;
 }
 
 bool has_line_scan(LineScan scan) { return reader_for(scan) != nullptr; }

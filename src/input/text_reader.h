@@ -32,6 +32,7 @@ struct TextSource {
   bool PhysicalEnd = false;  // the file has no bytes beyond Block
   bool EndMark = false;      // a Ctrl-Z was met: it and all after it are gone
   LineRule Lines = LineRule::kDos;
+  int LinesRead = 0;  // lines returned so far, for messages
 };
 
 // Opens the existing file `name` for reading. The name is looked up in the

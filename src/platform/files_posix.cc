@@ -204,12 +204,12 @@ void create_named(ReplacementFile& file) {
       file.TemporaryName = name;
       if (!add_pending(static_cast<int>(file.Directory), name)) {
         errno = ENAMETOOLONG;
-        fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
+        fail_replacement(file, file.Shown + ": its new file cannot be removed on a signal");
       }
       return;
     }
     if (errno != EEXIST || attempt == kMaxNameAttempts)
-      fail_replacement(file, "cannot create " + join(file.DirectoryPath, name));
+      fail_replacement(file, file.Shown + ": cannot create its new file in " + file.DirectoryPath);
   }
 }
 
@@ -356,10 +356,10 @@ std::string close_replacement(ReplacementFile& file) {
       file.TemporaryName = name;
       if (!add_pending(static_cast<int>(file.Directory), name)) {
         errno = ENAMETOOLONG;
-        fail_replacement(file, join(file.DirectoryPath, name) + ": cannot be removed on a signal");
+        fail_replacement(file, file.Shown + ": its new file cannot be removed on a signal");
       }
     } else if (errno != EEXIST || attempt == kMaxNameAttempts) {
-      fail_replacement(file, "cannot name " + join(file.DirectoryPath, name));
+      fail_replacement(file, file.Shown + ": cannot name its new file in " + file.DirectoryPath);
     }
   }
   const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));

@@ -268,7 +268,7 @@ ReplacementFile create_replacement(const std::string& directory, const std::stri
       file.TemporaryName = candidate;
     } else if (const DWORD error = ::GetLastError();
                (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
-      fail(file.Shown + ": cannot create " + join(file.DirectoryPath, candidate), error);
+      fail(file.Shown + ": cannot create its new file in " + file.DirectoryPath, error);
     }
   }
   if (!mark_for_deletion(as_handle(file.File), true)) {

@@ -7,6 +7,7 @@
 
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+    "                [--log FILE]\n"
     "       vantrell --help | --version\n";
 
 const char kDoorHelp[] =
@@ -25,6 +26,8 @@ const char kDoorHelp[] =
     "                    directory DIR (repeatable, one letter each)\n"
     "  --codes NAME      the hosts' display codes to write: classic (the\n"
     "                    default), synchronet or pcboard\n"
+    "  --log FILE        append a line to FILE for each run: the time, the level\n"
+    "                    and the files written, or why the run failed\n"
     "  --help            print this text\n"
     "  --version         print the version\n"
     "\n"
@@ -39,6 +42,11 @@ bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
                        bool& codes_seen, RunOptions& options) {
   if (value.empty()) return option + " needs a non-empty value";
+  if (option == "--log") {
+    if (!options.LogFile.empty()) return "--log given twice";
+    options.LogFile = value;
+    return "";
+  }
   if (option == "--door-file") {
     if (door_file_seen) return "--door-file given twice";
     door_file_seen = true;
@@ -98,7 +106,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         line.Options.Names = NameRule::kNative;
         line.Options.Counts = CountRange::k32Bits;
       }
-    } else if (option == "--door-file" || option == "--drive" || option == "--codes") {
+    } else if (option == "--door-file" || option == "--drive" || option == "--codes" ||
+               option == "--log") {
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);

@@ -26,6 +26,7 @@ TEST(ParseCommandLine, NoArgumentsIsTheDoorAsItWas) {
   EXPECT_EQ(NameRule::kDos, o.Names);
   EXPECT_EQ(CountRange::k16Bits, o.Counts);
   EXPECT_EQ(DisplayCodes::kClassic, o.Codes);
+  EXPECT_EQ("", o.LogFile);
   for (const std::string& drive : o.Drives) EXPECT_EQ("", drive);
 }
 
@@ -35,10 +36,11 @@ TEST(ParseCommandLine, ReadsEachOptionAndItsValue) {
   const std::string srv = tmp / "srv";
   const CommandLine line = parse_command_line(
       {"--native", "--door-file", "-odd name", "--drive=c=" + srv, "--drive", "Z=srv/bbs",
-       "--codes=pcboard", "--native"});
+       "--codes=pcboard", "--native", "--log", "-node.log"});
   EXPECT_EQ("", line.UsageError);
   const RunOptions& o = line.Options;
   EXPECT_EQ("-odd name", o.DoorFile);  // a value may start with "-"
+  EXPECT_EQ("-node.log", o.LogFile);
   EXPECT_EQ(LineRule::kNative, o.DoorLines);
   EXPECT_EQ(NameRule::kNative, o.Names);
   EXPECT_EQ(CountRange::k32Bits, o.Counts);
@@ -70,6 +72,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--door-file"}, "--door-file needs a value"},
       {{"--door-file="}, "--door-file needs a non-empty value"},
       {{"--codes"}, "--codes needs a value"},
+      {{"--log"}, "--log needs a value"},
+      {{"--log="}, "--log needs a non-empty value"},
+      {{"--log", "a", "--log=b"}, "--log given twice"},
       {{"--drive"}, "--drive needs a value"},
       {{"--native=yes"}, "--native takes no value"},
       {{"--door-file", "a", "--door-file", "b"}, "--door-file given twice"},

@@ -1,12 +1,15 @@
 #include "run/run.h"
 
 #include <exception>
+#include <new>
 
 #include "display/colour_display.h"
 #include "display/display_lines.h"
 #include "display/plain_display.h"
 #include "input/config.h"
 #include "input/door_info.h"
+#include "platform/log_file.h"
+#include "run/door_log.h"
 #include "summary/caller_summary.h"
 
 void show_banner(Console& console) {
@@ -34,20 +37,28 @@ void show_failure_report(Console& console) {
 }
 
 int run(Console& console, const RunOptions& options) {
+  RunOutcome outcome;
+  int status = 0;
   try {
     const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
                                          last_door_line_placed(options.Codes));
+    outcome.Level = door_line(door, kSecurityLevelLine);
     const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
     const CallerSummary summary =
         build_summary(door, config.Config, config.Level, options.Counts);
     const NameMapping names{options.Names, options.Drives};
     show_banner(console);
-    write_colour_display(summary, console, names, options.Codes);
-    write_plain_display(summary, console, names, options.Codes);
-    return 0;
-  } catch (const std::exception&) {
+    outcome.Written.push_back(write_colour_display(summary, console, names, options.Codes));
+    outcome.Written.push_back(write_plain_display(summary, console, names, options.Codes));
+  } catch (const std::exception& failure) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.
     show_failure_report(console);
-    return 1;
+    outcome.Cause = dynamic_cast<const std::bad_alloc*>(&failure) ? "out of memory" : failure.what();
+    status = 1;
   }
+  // The log comes last and its own failure changes nothing: the caller's
+  // screens and the exit status are as they would be without it.
+  if (!options.LogFile.empty())
+    append_log_line(options.LogFile, log_line(local_time_text(), VANTRELL_VERSION, outcome));
+  return status;
 }

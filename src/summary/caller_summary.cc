@@ -4,8 +4,16 @@
 
 namespace {
 
-std::int32_t read_count(const ByteText& text, CountRange range) {
-  return range == CountRange::k32Bits ? wide_numeric_value(text) : numeric_value(text);
+// At most this many bytes of a count are quoted in a failure's message.
+constexpr std::size_t kMostQuotedBytes = 40;
+
+std::int32_t read_count(const DoorInfo& door, int line, const char* name, CountRange range) {
+  const ByteText& text = door_line(door, line);
+  const std::string what =
+      (door.Name.empty() ? std::string("the door file") : door.Name) + " line " +
+      std::to_string(line) + " (" + name + ") \"" + text.substr(0, kMostQuotedBytes) +
+      (text.size() > kMostQuotedBytes ? "...\"" : "\"");
+  return range == CountRange::k32Bits ? wide_numeric_value(text, what) : numeric_value(text, what);
 }
 
 }  // namespace
@@ -25,8 +33,8 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
   summary.EnforcedDownloads = level.EnforcedDownloads;
   summary.KilobytesUploaded = door_line(door, kKilobytesUploadedLine);
   summary.KilobytesDownloaded = door_line(door, kKilobytesDownloadedLine);
-  summary.UploadCount = read_count(door_line(door, kUploadCountLine), counts);
-  summary.DownloadCount = read_count(door_line(door, kDownloadCountLine), counts);
+  summary.UploadCount = read_count(door, kUploadCountLine, "uploads", counts);
+  summary.DownloadCount = read_count(door, kDownloadCountLine, "downloads", counts);
   if (summary.DownloadCount >= 1 && summary.UploadCount >= 1) {
     summary.RatioUploads = 1;
     // Both counts are at least 1, so the quotient lies between 0 and the

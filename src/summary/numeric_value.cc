@@ -66,7 +66,7 @@ int take_radix_prefix(std::string_view& rest) {
 // Reads the digits of a hexadecimal or octal number, which allows no blanks.
 // The host reads up to 16 bits as a signed 16-bit value and up to 32 bits as
 // a signed 32-bit one, so &HFFFF and &HFFFFFFFF are both -1.
-double read_radix_digits(std::string_view& rest, int radix) {
+double read_radix_digits(std::string_view& rest, int radix, std::string_view what) {
   std::uint64_t magnitude = 0;
   bool wider_than_32_bits = false;
   while (!rest.empty()) {
@@ -79,8 +79,7 @@ double read_radix_digits(std::string_view& rest, int radix) {
     rest.remove_prefix(1);
   }
   if (wider_than_32_bits) {
-    throw DoorFailure(
-        "numeric value: hexadecimal or octal number wider than 32 bits");
+    throw DoorFailure(std::string(what) + ": hexadecimal or octal number wider than 32 bits");
   }
   if (magnitude <= kMax16Bits) return static_cast<std::int16_t>(magnitude);
   return static_cast<std::int32_t>(magnitude);
@@ -89,7 +88,7 @@ double read_radix_digits(std::string_view& rest, int radix) {
 // Reads an optional sign, digits with at most one point and an optional E or
 // D exponent. Leaves `rest` at the first byte, blanks passed over, that cannot
 // continue the number. A text with no digit before the exponent is 0.
-double read_decimal_number(std::string_view& rest) {
+double read_decimal_number(std::string_view& rest, std::string_view what) {
   bool negative = false;
   bool begun = false;
   if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
@@ -156,7 +155,7 @@ double read_decimal_number(std::string_view& rest) {
     // power plus the digit count is the number of digits before the point;
     // with none the value is below 1 and merely underflowed, which reads 0.
     if (power + static_cast<int>(significant.size()) > 0) {
-      throw DoorFailure("numeric value: number too large for a double");
+      throw DoorFailure(std::string(what) + ": number too large for a double");
     }
     value = 0;
   }
@@ -170,14 +169,14 @@ bool is_whole_in(double value, double low, double high) {
 // "%" and "&" mark the number as a 16-bit and a 32-bit integer in the host's
 // BASIC, which refuses one whose value is not such an integer. Blanks after
 // the number were passed over by the reader, so "2.5 %" still carries a "%".
-void check_type_suffix(double value, std::string_view rest) {
+void check_type_suffix(double value, std::string_view rest, std::string_view what) {
   if (rest.empty()) return;
   if (rest[0] == '%' && !is_whole_in(value, -32768.0, 32767.0)) {
-    throw DoorFailure("numeric value: \"%\" after a number that is not a "
+    throw DoorFailure(std::string(what) + ": \"%\" after a number that is not a "
                       "whole 16-bit value");
   }
   if (rest[0] == '&' && !is_whole_in(value, -2147483648.0, 2147483647.0)) {
-    throw DoorFailure("numeric value: \"&\" after a number that is not a "
+    throw DoorFailure(std::string(what) + ": \"&\" after a number that is not a "
                       "whole 32-bit value");
   }
 }
@@ -195,7 +194,7 @@ double round_half_even(double value) {
 }
 
 // The number at the start of `text`, before rounding.
-double read_number(const ByteText& text) {
+double read_number(const ByteText& text, std::string_view what) {
   std::string_view rest = std::string_view(text).substr(0, kExaminedBytes);
   while (!rest.empty() && is_leading_blank(rest[0])) rest.remove_prefix(1);
 
@@ -203,28 +202,28 @@ double read_number(const ByteText& text) {
   if (!rest.empty() && rest[0] == '&') {
     const int radix = take_radix_prefix(rest);
     if (radix == 0) return 0;  // "&X" or a lone "&": no number at the start
-    value = read_radix_digits(rest, radix);
+    value = read_radix_digits(rest, radix, what);
   } else {
-    value = read_decimal_number(rest);
+    value = read_decimal_number(rest, what);
   }
-  check_type_suffix(value, rest);
+  check_type_suffix(value, rest, what);
   return value;
 }
 
 }  // namespace
 
-std::int16_t numeric_value(const ByteText& text) {
-  const double whole = round_half_even(read_number(text));
+std::int16_t numeric_value(const ByteText& text, std::string_view what) {
+  const double whole = round_half_even(read_number(text, what));
   if (whole < -32768.0 || whole > 32767.0) {
-    throw DoorFailure("numeric value: outside -32768..32767 after rounding");
+    throw DoorFailure(std::string(what) + ": outside -32768..32767 after rounding");
   }
   return static_cast<std::int16_t>(whole);
 }
 
-std::int32_t wide_numeric_value(const ByteText& text) {
-  const double whole = round_half_even(read_number(text));
+std::int32_t wide_numeric_value(const ByteText& text, std::string_view what) {
+  const double whole = round_half_even(read_number(text, what));
   if (whole < -2147483648.0 || whole > 2147483647.0) {
-    throw DoorFailure("numeric value: outside -2147483648..2147483647 after rounding");
+    throw DoorFailure(std::string(what) + ": outside -2147483648..2147483647 after rounding");
   }
   return static_cast<std::int32_t>(whole);
 }

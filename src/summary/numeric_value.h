@@ -2,6 +2,7 @@
 #define VANTRELL_SUMMARY_NUMERIC_VALUE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "input/records.h"
 
@@ -14,13 +15,14 @@
 // significant digits count.
 // Throws DoorFailure when the value is outside -32768..32767, too large for a
 // double, or followed by "%" while not a whole 16-bit value or by "&" while
-// not a whole 32-bit value.
-std::int16_t numeric_value(const ByteText& text);
+// not a whole 32-bit value; the message starts with `what`.
+std::int16_t numeric_value(const ByteText& text, std::string_view what = "numeric value");
 
 // The same reading with -2147483648..2147483647 in place of the 16-bit range
 // (for counts from a host whose counts are unbounded). Only that range is
 // wider: a "%" still needs a whole 16-bit value and a hexadecimal or octal
 // number is still read as numeric_value reads it (&HFFFF is -1).
-std::int32_t wide_numeric_value(const ByteText& text);
+std::int32_t wide_numeric_value(const ByteText& text,
+                                std::string_view what = "numeric value");
 
 #endif

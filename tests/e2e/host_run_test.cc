@@ -311,6 +311,7 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ("", run.Out);
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+                  "                [--log FILE]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));

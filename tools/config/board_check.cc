@@ -274,9 +274,8 @@ CheckReport check_board(const RunOptions& options) {
                                  ? "; with --native the door reads counts from -2147483648 "
                                    "to 2147483647"
                                  : "";
-    return fail("SFDOORS.DAT line " + std::to_string(line) +
-                (line == kUploadCountLine ? " (uploads) " : " (downloads) ") +
-                quoted_for_reading(door_line(door, line)) + ": " + cause_of(failure) + hint);
+    // The door's message names the line and its text.
+    return fail(cause_of(failure) + hint);
   }
   add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
                           std::to_string(summary.RatioDownloads) + " (uploads " +

@@ -82,7 +82,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
        "needs --native, which reads lines 1 to 13 only"},
       {"a count beyond 16 bits without --native",
        with_line(fixture("icy-board.SFDOORS.DAT"), 13, "40000"), {"--door-file", "%f"}, 1,
-       "\"40000\": numeric value: outside -32768..32767 after rounding; with --native the door "
+       "line 13 (downloads) \"40000\": outside -32768..32767 after rounding; with --native the door "
        "reads counts from -2147483648 to 2147483647"},
       {"12 lines with --native", first_lines(linux_file, 12), {"--native", "--door-file", "%f"}, 1,
        "SFDOORS.DAT ends after line 12; with --native the door reads lines 1 to 13"},

@@ -182,11 +182,12 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
          set_config(b, {"Mara", "Lantern", "DISPLAY\\", kLevel10,
                         field("20") + field("Regular Member") + field("25") + field("60")});
        },
-       1, "cause:         vantrell.cfg line 5 field 5: the level record has no bytes left"},
+       1, "cause:         vantrell.cfg line 5 field 5 (the enforced uploads): the level record has no "
+       "bytes left"},
       {"uploads out of range", [](const TempDir& b) { set_door_line(b, 12, "40000"); }, 1,
-       "cause:         SFDOORS.DAT line 12 (uploads) \"40000\": numeric value: outside -32768..32767"},
+       "cause:         SFDOORS.DAT line 12 (uploads) \"40000\": outside -32768..32767"},
       {"downloads out of range", [](const TempDir& b) { set_door_line(b, 13, "-32769"); }, 1,
-       "cause:         SFDOORS.DAT line 13 (downloads) \"-32769\": numeric value"},
+       "cause:         SFDOORS.DAT line 13 (downloads) \"-32769\": outside"},
       {"a refused colour file name", [](const TempDir& b) { set_door_line(b, 11, "ABCDEF"); }, 1,
        "cause:         colour file \"DISPLAY\\ABCDEFsec.clr\" (vantrell.cfg line 3 \"DISPLAY\\\", "
        "SFDOORS.DAT line 11 \"ABCDEF\", \"sec.clr\"): display file name"},
