@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "board_text.h"
+#include "config_reader.h"
 #include "cp437_text.h"
 #include "display/display_lines.h"
 #include "display_width.h"
@@ -143,9 +144,58 @@ std::string display_target(const ByteText& name, const NameMapping& names) {
   return path + " (replacing the file there)";
 }
 
+// A level key that is a whole number, as its digits without leading zeros;
+// nothing for any other key.
+std::optional<std::string> whole_number(const ByteText& key) {
+  if (key.empty()) return std::nullopt;
+  for (char c : key)
+    if (c < '0' || c > '9') return std::nullopt;
+  const std::size_t first = std::min(key.find_first_not_of('0'), key.size() - 1);
+  return key.substr(first);
+}
+
+bool lower_number(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The record a caller whose level has no record of its own gets, the last one
+// the door can reach, for the report's line; and a warning when the keys are
+// whole numbers and it is not the lowest level's. Nothing when the file cannot
+// be read whole.
+void tell_unknown_levels(CheckReport& report, const std::string& label_line_start) {
+  ConfigReading reading;
+  try {
+    TextSource source = open_text("vantrell.cfg");
+    reading = read_configuration(source, source.Name);
+  } catch (const std::exception&) {
+    return;
+  }
+  const std::vector<BoardLevel>& levels = reading.Contents.Levels;
+  if (levels.empty()) return;
+  const BoardLevel& last = levels.back();
+  report.Lines.push_back(label_line_start + "a caller whose level has no record gets the last "
+                         "one, key " + quoted_for_reading(last.Key.Bytes) + " (vantrell.cfg line " +
+                         std::to_string(last.Line) + ")");
+  const BoardLevel* lowest = nullptr;
+  for (const BoardLevel& level : levels) {
+    const std::optional<std::string> number = whole_number(level.Key.Bytes);
+    if (!number) return;
+    if (lowest == nullptr || lower_number(*number, *whole_number(lowest->Key.Bytes)))
+      lowest = &level;
+  }
+  if (*whole_number(lowest->Key.Bytes) == *whole_number(last.Key.Bytes)) return;
+  report.Warnings.push_back(
+      "a caller whose level has no record gets the record of level " +
+      quoted_for_reading(last.Key.Bytes) + " (vantrell.cfg line " + std::to_string(last.Line) +
+      "), the last one, not that of the lowest level, " + quoted_for_reading(lowest->Key.Bytes) +
+      " (line " + std::to_string(lowest->Line) + "); put the lowest level's block last in the "
+      "board text, or give every level the host uses a block of its own");
+}
+
 // "the description (59 characters, vantrell.cfg line 5) makes line 8 of ...".
 std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary, int record_line) {
   std::vector<std::string> names;
+  std::size_t total = 0;
   for (SummaryField field : wide.Fields) {
     std::string name;
     std::size_t characters = field_text(summary, field).size();
@@ -166,14 +216,20 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
                                                                     : "vantrell.cfg line " +
                                                                         std::to_string(record_line);
     name += " (" + count_of(characters, "character", "characters") + ", " + where + ")";
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+      total += characters;
+    }
   }
   std::string named;
   for (std::size_t k = 0; k < names.size(); ++k)
     named += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
-  if (names.empty()) named = "the host's values";
-  return named + (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) +
-         "; the line wraps there on the caller's screen and breaks up the display";
+  if (names.empty())
+    return "the host's values make " + wide_line_text(wide) +
+           "; the line wraps there on the caller's screen and breaks up the display";
+  return named + (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) + "; " +
+         fitting_text(total, wide, names.size() > 1) +
+         ", or the line wraps on the caller's screen and breaks up the display";
 }
 
 // The codes `codes` writes, in the order they stand in the plain file.
@@ -246,6 +302,7 @@ CheckReport check_board(const RunOptions& options) {
                                           : "no record has the key " + quoted_for_reading(level) +
                                                 ", so the last one (key " +
                                                 quoted_for_reading(record.LevelKey) + ") is used"));
+  tell_unknown_levels(report, "unknown level: ");
   add("level", "description " + quoted_for_reading(record.LevelDescription) + ", download limit " +
                    quoted_for_reading(record.DailyDownloadLimit) + ", time limit " +
                    quoted_for_reading(record.DailyTimeLimit) + ", enforced ratio " +

@@ -153,17 +153,27 @@ bool is_header_key(Key key) {
 // The lines each key of the header or of the current level block stood on.
 using SeenKeys = std::map<Key, int>;
 
+// Names every key of `keys` that `seen` lacks in one error.
 void require(const SeenKeys& seen, std::initializer_list<Key> keys, const std::string& where,
              const std::string& what) {
+  std::vector<std::string> missing;
   for (Key key : keys)
-    if (seen.count(key) == 0)
-      throw ToolFailure(where + ": " + what + " has no \"" + key_name(key) + ":\" line");
+    if (seen.count(key) == 0) missing.push_back(std::string("\"") + key_name(key) + ":\"");
+  if (missing.empty()) return;
+  std::string named;
+  for (std::size_t k = 0; k < missing.size(); ++k)
+    named += (k == 0 ? "" : k + 1 == missing.size() ? " and no " : ", no ") + missing[k];
+  throw ToolFailure(where + ": " + what + " has no " + named + (missing.size() == 1 ? " line" : " lines"));
 }
 
-void finish_level(const SeenKeys& seen, const std::string& source_name, const BoardLevel& level) {
+// A block without some of its keys is told at its last line, after the errors
+// of its lines: a line meant for a key but not read as one is the cause.
+void finish_level(const SeenKeys& seen, const std::string& source_name, const BoardLevel& level,
+                  int last_line) {
   require(seen, {Key::kDescription, Key::kDownloadLimit, Key::kTimeLimit, Key::kRatio},
-          source_name + ":" + std::to_string(level.Line),
-          "level " + decode_cp437(level.Key.Bytes));
+          source_name + ":" + std::to_string(last_line),
+          "level " + decode_cp437(level.Key.Bytes) +
+              (last_line == level.Line ? "" : " (line " + std::to_string(level.Line) + ")"));
 }
 
 bool needs_quotes(const ByteText& bytes) {
@@ -226,6 +236,7 @@ BoardText read_board_text(std::string_view text, const std::string& source_name)
     }
   };
   int number = 0;
+  int last_line = 0;  // the last line that is neither blank nor a comment
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -236,6 +247,8 @@ BoardText read_board_text(std::string_view text, const std::string& source_name)
     const std::string_view content = trim(line);
     if (content.empty() || content.front() == '#') continue;
     any_setting = true;
+    const int previous_line = last_line;
+    last_line = number;
 
     const std::size_t colon = content.find(':');
     const std::string name =
@@ -243,8 +256,13 @@ BoardText read_board_text(std::string_view text, const std::string& source_name)
     const auto found = kKeys.find(name);
     if (colon == std::string_view::npos || found == kKeys.end()) {
       attempt([&] {
-        if (colon == std::string_view::npos)
+        if (colon == std::string_view::npos) {
+          const std::string start = ascii_lower(std::string(content));
+          for (const auto& [known, ignored] : kKeys)
+            if (start.compare(0, known.size(), known) == 0)
+              throw ToolFailure(where + ": expected \"" + known + ": VALUE\"; the colon is missing");
           throw ToolFailure(where + ": expected \"key: value\", such as \"owner: Mara Quill\"");
+        }
         throw ToolFailure(where + ": unknown key \"" + name + "\"; the keys are owner, board, "
                           "colour prefix, level, description, download limit, time limit, ratio");
       }, false);
@@ -274,7 +292,7 @@ BoardText read_board_text(std::string_view text, const std::string& source_name)
           require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, where,
                   "the header before the first level");
         } else {
-          finish_level(block, source_name, board.Levels.back());
+          finish_level(block, source_name, board.Levels.back(), previous_line);
         }
       }, true);
       block.clear();
@@ -315,7 +333,7 @@ BoardText read_board_text(std::string_view text, const std::string& source_name)
       require(header, {Key::kOwner, Key::kBoard, Key::kColourPrefix}, source_name, "the file");
       return;
     }
-    finish_level(block, source_name, board.Levels.back());
+    finish_level(block, source_name, board.Levels.back(), last_line);
   }, true);
   return reading;
 }

@@ -60,7 +60,9 @@ TEST(ParseBoardText, RefusesWithFileAndLine) {
     std::string message;
   };
   const Case cases[] = {
-      {"no colon", header + "level 10\n", "BOARD.txt:4: expected \"key: value\""},
+      {"no colon", header + "hello\n", "BOARD.txt:4: expected \"key: value\""},
+      {"a key without its colon", header + "level 10\n",
+       "BOARD.txt:4: expected \"level: VALUE\"; the colon is missing"},
       {"unknown key", header + "sysop: me\n", "BOARD.txt:4: unknown key \"sysop\""},
       {"header after a level", header + level + "ratio: none\nowner: X\n",
        "BOARD.txt:9: \"owner:\" belongs before the first level"},
@@ -69,9 +71,14 @@ TEST(ParseBoardText, RefusesWithFileAndLine) {
        "BOARD.txt:4: \"time limit:\" before the first \"level:\" line"},
       {"level key twice", header + level + "time limit: 31\n",
        "BOARD.txt:8: a second \"time limit:\" for level 10 (the first is line 7)"},
+      // Told at the block's last line, after the errors of its lines.
       {"level without a ratio", header + level + "level: 20\n",
-       "BOARD.txt:4: level 10 has no \"ratio:\" line"},
-      {"last level without a ratio", header + level, "BOARD.txt:4: level 10 has no \"ratio:\" line"},
+       "BOARD.txt:7: level 10 (line 4) has no \"ratio:\" line"},
+      {"last level without a ratio", header + level,
+       "BOARD.txt:7: level 10 (line 4) has no \"ratio:\" line"},
+      {"level without three keys", header + "level: 10\ndescription: D\n",
+       "BOARD.txt:5: level 10 (line 4) has no \"download limit:\", no \"time limit:\" and no "
+       "\"ratio:\" lines"},
       {"header without the board", "owner: O\ncolour prefix: P\n" + level,
        "BOARD.txt:3: the header before the first level has no \"board:\" line"},
       {"no quote at the end", header + level + "ratio: \"1 to 2\n", "BOARD.txt:8: the quoted value has no closing quote"},

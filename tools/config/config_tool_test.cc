@@ -135,6 +135,103 @@ TEST(ConfigTool, FailedBuildLeavesTheOldConfiguration) {
   }());
 }
 
+// A read-only configuration stays as it is until the sysop makes it writable.
+TEST(ConfigTool, ReadOnlyConfigurationIsKept) {
+  TempDir board(false);
+  write_file(board / "vantrell.cfg", "old configuration\r\n");
+  ::chmod((board / "vantrell.cfg").c_str(), 0444);
+  write_file(board / "BOARD.txt", kBoardText);
+  const auto before = snapshot(board.path());
+  const ProgramRun refused = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_EQ(1, refused.Status);
+  EXPECT_EQ("vantrell-config: vantrell.cfg is read-only, so it was not replaced; make it writable "
+            "first (chmod u+w, or on Windows attrib -r) to replace it\n",
+            refused.Err);
+  EXPECT_EQ(before, snapshot(board.path()));
+
+  ::chmod((board / "vantrell.cfg").c_str(), 0644);
+  EXPECT_EQ(0, run_config(board.path(), {"build", "BOARD.txt"}).Status);
+  EXPECT_NE("old configuration\r\n", read_file(board / "vantrell.cfg").value_or(""));
+}
+
+// A failed write names the file the sysop asked for, never the new file
+// made beside it.
+TEST(ConfigTool, FailedWriteNamesTheTarget) {
+  TempDir board(false);
+  write_file(board / "BOARD.txt", kBoardText);
+  const ProgramRun run =
+      run_program(VANTRELL_CONFIG_BINARY, {"build", "BOARD.txt"}, board.path(), 64);
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ("vantrell-config: vantrell.cfg: write failed: File too large\n", run.Err);
+  EXPECT_EQ(std::vector<std::string>{"BOARD.txt"}, [&] {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : snapshot(board.path())) names.push_back(name);
+    return names;
+  }());
+}
+
+// Causes before their knock-ons: a block's missing keys come after the errors
+// of its lines, and a block with an error still has its other texts judged.
+TEST(ConfigTool, CausesComeBeforeTheirKnockOns) {
+  TempDir board(false);
+  write_file(board / "BOARD.txt",
+             "owner: Mara Quill\n"         // 1
+             "board: The Lantern Room\n"   // 2
+             "colour prefix: DISPLAY\\\n" // 3
+             "\n"                          // 4
+             "level: 20\n"                 // 5
+             "description:\n"              // 6
+             "download limit: 25\n"        // 7
+             "time limit: 60\n"            // 8
+             "ratio: 0 to 3\n"             // 9
+             "\n"                          // 10
+             "level: 10\n"                 // 11
+             "description: New\n"          // 12
+             "download limit 5\n"          // 13
+             "time limit: 30\n");          // 14
+  const ProgramRun run = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_EQ(1, run.Status);
+  EXPECT_EQ(
+      "vantrell-config: BOARD.txt:6: the description of level \"20\" is empty; its length byte "
+      "would be a NUL, which the door's reader drops\n"
+      "vantrell-config: BOARD.txt:9: enforced uploads of 0 mean no enforced ratio (the door shows "
+      "N/A and never reads the downloads); write \"ratio: none\"\n"
+      "vantrell-config: BOARD.txt:13: expected \"download limit: VALUE\"; the colon is missing\n"
+      "vantrell-config: BOARD.txt:14: level 10 (line 11) has no \"download limit:\" and no "
+      "\"ratio:\" lines\n"
+      "vantrell-config: 4 errors in BOARD.txt; vantrell.cfg was not written\n",
+      run.Err);
+}
+
+// The record a caller of a level without one gets; --strict fails when it is
+// not the lowest level's.
+TEST(ConfigTool, CheckNamesTheRecordOfUnknownLevels) {
+  TempDir board(false);
+  install_example(board);
+  const ProgramRun example = run_config(board.path(), {"check", "--strict"});
+  EXPECT_EQ(0, example.Status) << example.Err;
+  EXPECT_NE(std::string::npos,
+            example.Out.find("\nunknown level: a caller whose level has no record gets the last "
+                             "one, key \"10\" (vantrell.cfg line 6)\n"))
+      << example.Out;
+
+  set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel10, kLevel20, kLevel30});
+  const ProgramRun ascending = run_config(board.path(), {"check"});
+  EXPECT_EQ(0, ascending.Status);
+  EXPECT_EQ("vantrell-config: warning: a caller whose level has no record gets the record of "
+            "level \"30\" (vantrell.cfg line 6), the last one, not that of the lowest level, "
+            "\"10\" (line 4); put the lowest level's block last in the board text, or give every "
+            "level the host uses a block of its own\n"
+            "vantrell-config: 1 warning\n",
+            ascending.Err);
+  EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
+
+  // Keys that are no whole numbers have no lowest one.
+  set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel20,
+                     field("SYSOP") + field("Sysop") + field("0") + field("0") + field("0")});
+  EXPECT_EQ(0, run_config(board.path(), {"check", "--strict"}).Status);
+}
+
 // check says what the door does: the same exit status, the cause of a
 // failure, and nothing written.
 TEST(ConfigTool, CheckAgreesWithTheDoor) {
@@ -155,7 +252,9 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        },
        0, "level record:  line 5, key \"20\" matched"},
       {"a level without a record", [](const TempDir& b) { set_door_line(b, 11, "99"); }, 0,
-       "level record:  line 6, no record has the key \"99\", so the last one (key \"30\") is used"},
+       "level record:  line 6, no record has the key \"99\", so the last one (key \"10\") is used\n"
+       "unknown level: a caller whose level has no record gets the last one, key \"10\" "
+       "(vantrell.cfg line 6)"},
       {"an existing file replaced under its own name",
        [](const TempDir& b) { write_file(b / "display/20sec.clr", "old\r\n"); }, 0,
        "goes to ./display/20sec.clr (replacing the file there)"},
@@ -285,7 +384,8 @@ TEST(ConfigTool, ExampleBoardTextBuildsTheExampleConfiguration) {
 }
 
 // Every error of a text, in the order of its lines, then their count; nothing
-// written.
+// written. A block with an error still has the faults of its other texts told,
+// so that fixing them all needs one pass.
 TEST(ConfigTool, BuildReportsEveryError) {
   TempDir board(false);
   write_file(board / "vantrell.cfg", "old configuration\r\n");
@@ -312,23 +412,22 @@ TEST(ConfigTool, BuildReportsEveryError) {
       "or 25 bytes) is fine\n"
       "vantrell-config: BOARD.txt:7: unknown key \"sysop\"; the keys are owner, board, colour "
       "prefix, level, description, download limit, time limit, ratio\n"
+      "vantrell-config: BOARD.txt:11: the description of level \"20\" has 13 bytes; its length "
+      "byte would be a CR, which ends the line for the door's reader unless a line feed comes "
+      "right before it. One character more or fewer (14 or 12 bytes) is fine\n"
       "vantrell-config: BOARD.txt:14: the ratio has no downloads side; write \"ratio: UPLOADS to "
       "DOWNLOADS\" or \"ratio: none\"\n"
-      "vantrell-config: 3 errors in BOARD.txt; vantrell.cfg was not written\n",
+      "vantrell-config: 4 errors in BOARD.txt; vantrell.cfg was not written\n",
       run.Err);
   EXPECT_EQ("old configuration\r\n", read_file(board / "vantrell.cfg").value_or(""));
 
-  // With the ratio mended, the 13-byte description of level 20 shows; and a
-  // text with more errors than are shown says so.
+  // With the ratio mended, no error is new; and a text with more errors than
+  // are shown says so.
   std::string text = read_file(board / "BOARD.txt").value();
   text.replace(text.find("ratio: 1\n"), 9, "ratio: 1 to 3\n");
   write_file(board / "BOARD.txt", text);
   const ProgramRun mended = run_config(board.path(), {"build", "BOARD.txt"});
-  EXPECT_NE(std::string::npos,
-            mended.Err.find("vantrell-config: BOARD.txt:11: the description of level \"20\" has "
-                            "13 bytes; its length byte would be a CR, which ends the line for the "
-                            "door's reader unless a line feed comes right before it. One character "
-                            "more or fewer (14 or 12 bytes) is fine\n"))
+  EXPECT_NE(std::string::npos, mended.Err.find("vantrell-config: 3 errors in BOARD.txt;"))
       << mended.Err;
   std::string many = "owner: O\nboard: B\ncolour prefix: P\n";
   for (int i = 0; i < 25; ++i) many += "bad line\n";
@@ -381,6 +480,16 @@ TEST(ConfigTool, MessagesNameTheCause) {
        {"build", "BOARD.txt", "-o", "doors/vantrell/vantrell.cfg"}, 1,
        "vantrell-config: doors/vantrell/vantrell.cfg: the directory doors/vantrell does not exist; "
        "create it first (mkdir -p doors/vantrell) and build again\n"},
+      {"build given the configuration", "", "", {"build", "vantrell.cfg"}, 1,
+       "vantrell-config: vantrell.cfg is the door's configuration, not a board text; "
+       "vantrell-config show vantrell.cfg prints its board text (show vantrell.cfg > BOARD.txt "
+       "keeps it to edit and build)\n"},
+      {"build given a configuration of another name", "old.cfg", example_file("vantrell.cfg"),
+       {"build", "old.cfg", "-o", "new.cfg"}, 1,
+       "vantrell-config: old.cfg is the door's configuration, not a board text; vantrell-config "
+       "show old.cfg prints"},
+      {"build given the door file", "", "", {"build", "SFDOORS.DAT"}, 1,
+       "vantrell-config: SFDOORS.DAT is the host's door file, not a board text"},
       {"show: an LF-only configuration", "lf.cfg", "Mara\nLantern\nDISPLAY\\\n", {"show", "lf.cfg"}, 1,
        "vantrell-config: lf.cfg has 1 line; the door reads three header lines (owner, board, colour "
        "prefix) and then the level records. Its lines end in a line feed alone, as this system ends "
@@ -429,26 +538,30 @@ TEST(ConfigTool, WarnsWhereALineWouldPassEightyColumns) {
     std::string text;
     std::vector<std::string> warnings;  // without "vantrell-config: warning: "
   };
-  const std::string wraps = "; the line wraps there on the caller's screen and breaks up the display";
+  auto fits = [](const std::string& limit) {
+    return "; at most " + limit + ", or the line wraps on the caller's screen and "
+           "breaks up the display";
+  };
   const Case cases[] = {
       {"a description of 31 characters ends in column 80", header + level("20", std::string(31, 'd'), "none"), {}},
       {"one more passes it by one",
        header + level("20", std::string(32, 'd'), "none"),
        {"BOARD.txt:5: the description of level \"20\" (32 characters) makes line 8 of both display "
-        "files 81 columns wide, 1 more than the caller's 80-column screen" + wraps}},
+        "files 81 columns wide, 1 more than the caller's 80-column screen" + fits("31 characters fit there")}},
       {"a description of 59 characters",
        header + level("20", std::string(59, 'd'), "1 to 3"),
        {"BOARD.txt:5: the description of level \"20\" (59 characters) makes line 8 of both display "
-        "files 108 columns wide, 28 more than the caller's 80-column screen" + wraps}},
+        "files 108 columns wide, 28 more than the caller's 80-column screen" + fits("31 characters fit there")}},
       {"a registration line of 130 columns",
        "owner: " + std::string(40, 'o') + "\nboard: " + std::string(61, 'b') +
            "\ncolour prefix: DISPLAY\\\n" + level("20", "Regular", "none") + level("30", "Trusted", "none"),
        {"BOARD.txt:1: the owner (40 characters) and the board name (61 characters) make line 5 of "
-        "both display files 130 columns wide, 50 more than the caller's 80-column screen" + wraps}},
+        "both display files 130 columns wide, 50 more than the caller's 80-column screen" +
+            fits("51 characters fit there for them together")}},
       {"an enforced ratio",
        header + level("20", "Regular", "1 to " + std::string(30, '9')),
        {"BOARD.txt:8: the ratio of level \"20\" (47 characters) makes line 18 of both display files "
-        "96 columns wide, 16 more than the caller's 80-column screen" + wraps}},
+        "96 columns wide, 16 more than the caller's 80-column screen" + fits("31 characters fit there")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -50,10 +50,13 @@ std::optional<WriteFault> find_line_fault(const ByteText& line, const std::vecto
   if (!line.empty() && line.back() == kLf)
     return WriteFault{pieces.back().Line,
                       what_line + " ends in a line feed (\\x0A): the door's reader would keep the "
-                                  "CR of its line end as data and run on into the next line"};
+                                  "CR of its line end as data and run on into the next line",
+                      true};
   if (line.size() > kMaxLineBytes)
-    return WriteFault{line_number, what_line + " has " + std::to_string(line.size()) +
-                                       " bytes; the door reads at most 32767 bytes a line"};
+    return WriteFault{line_number,
+                      what_line + " has " + std::to_string(line.size()) +
+                          " bytes; the door reads at most 32767 bytes a line",
+                      true};
   return std::nullopt;
 }
 
@@ -191,7 +194,7 @@ std::vector<WriteFault> find_record_faults(const BoardLevel& level) {
 }
 
 std::vector<std::string> find_config_faults(const Board& board, const std::string& source_name,
-                                            const std::vector<int>& skipped_levels) {
+                                            const std::vector<int>& faulty_levels) {
   std::vector<std::string> faults;
   const std::pair<const BoardValue*, const char*> header[] = {
       {&board.OwnerName, "the owner"},
@@ -202,9 +205,12 @@ std::vector<std::string> find_config_faults(const Board& board, const std::strin
   if (board.Levels.empty())
     faults.push_back(source_name + ": no level; the door would fail for every caller");
   for (const BoardLevel& level : board.Levels) {
-    if (std::find(skipped_levels.begin(), skipped_levels.end(), level.Line) != skipped_levels.end())
-      continue;
-    for (const WriteFault& fault : find_record_faults(level)) faults.push_back(located(source_name, fault));
+    const bool faulty =
+        std::find(faulty_levels.begin(), faulty_levels.end(), level.Line) != faulty_levels.end();
+    // A text never read has no line; its own error was told already.
+    for (const WriteFault& fault : find_record_faults(level))
+      if (!faulty || (fault.Line != 0 && !fault.OfWholeRecord))
+        faults.push_back(located(source_name, fault));
   }
   return faults;
 }
@@ -245,6 +251,7 @@ BuiltConfig build_config(const Board& board, const std::string& source_name) {
     for (const WideLine& wide : find_wide_lines(caller, typical_host_widths())) {
       if (wide.Fields.empty()) continue;  // only the host's own values make it wide
       std::vector<std::string> names;
+      std::size_t total = 0;
       int line = 0;
       for (SummaryField field : wide.Fields) {
         const FieldPlace place = field_place(board, level, field);
@@ -257,14 +264,16 @@ BuiltConfig build_config(const Board& board, const std::string& source_name) {
         if (std::find(names.begin(), names.end(), name) != names.end()) continue;
         if (line == 0) line = place.Line;
         names.push_back(name);
+        total += characters;
       }
       std::string named;
       for (std::size_t k = 0; k < names.size(); ++k)
         named += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
       const std::string warning =
           source_name + ":" + std::to_string(line) + ": " + named +
-          (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) +
-          "; the line wraps there on the caller's screen and breaks up the display";
+          (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) + "; " +
+          fitting_text(total, wide, names.size() > 1) +
+          ", or the line wraps on the caller's screen and breaks up the display";
       if (wide_lines_told.insert(warning).second) built.Warnings.push_back(warning);
     }
   }

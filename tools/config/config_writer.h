@@ -12,6 +12,7 @@
 struct WriteFault {
   int Line = 0;
   std::string Sentence;
+  bool OfWholeRecord = false;  // about the record's line, not one of its texts
 };
 
 // The faults of `level`'s record, in the order of its fields; none when the
@@ -31,10 +32,11 @@ struct BuiltConfig {
 
 // Every fault of `board` as a configuration, each "source_name:line: ...":
 // those of the header texts (the record's line rules, without the length
-// rules), no level at all, and every fault of each record, except of the
-// levels whose "level:" line is in `skipped_levels`.
+// rules), no level at all, and every fault of each record. Of the levels whose
+// "level:" line is in `faulty_levels` (a text of theirs was not read), only the
+// faults of the texts that were read are told.
 std::vector<std::string> find_config_faults(const Board& board, const std::string& source_name,
-                                            const std::vector<int>& skipped_levels = {});
+                                            const std::vector<int>& faulty_levels = {});
 
 // The configuration file of `board`: the three header lines, then one record
 // a line, each ending in CR LF, nothing after the last. Warns about a level key

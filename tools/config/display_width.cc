@@ -128,3 +128,10 @@ std::string wide_line_text(const WideLine& wide) {
          std::to_string(wide.Columns - kScreenColumns) + " more than the caller's " +
          std::to_string(kScreenColumns) + "-column screen";
 }
+
+std::string fitting_text(std::size_t characters, const WideLine& wide, bool several) {
+  const std::size_t over = static_cast<std::size_t>(wide.Columns - kScreenColumns);
+  const std::size_t fit = characters > over ? characters - over : 0;
+  return "at most " + std::to_string(fit) + (fit == 1 ? " character fits" : " characters fit") +
+         " there" + (several ? " for them together" : "");
+}

@@ -58,4 +58,9 @@ std::vector<WideLine> find_wide_lines(const CallerSummary& summary, HostWidths h
 // 80-column screen", or of "the colour file" or "the plain file".
 std::string wide_line_text(const WideLine& wide);
 
+// What fits of the texts that make `wide` too wide, which have `characters`
+// together: "at most 31 characters fit there", or with `several` texts "at
+// most 31 characters fit there for them together".
+std::string fitting_text(std::size_t characters, const WideLine& wide, bool several);
+
 #endif

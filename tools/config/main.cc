@@ -13,6 +13,7 @@
 #include "input/text_reader.h"
 #include "platform/console_device.h"
 #include "platform/files.h"
+#include "platform/system_names.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
 #include "run/options.h"
@@ -74,13 +75,15 @@ int end_of_warnings(std::size_t warnings, bool strict, const std::string& strict
 
 // The directory that will hold `path`, when it does not exist.
 void require_directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return;
-  const std::string directory = path.substr(0, slash);
+  std::size_t slash = path.size();
+  while (slash > 0 && !is_path_separator(path[slash - 1])) --slash;
+  if (slash <= 1) return;
+  const std::string directory = path.substr(0, slash - 1);
   std::error_code ignored;
-  if (std::filesystem::is_directory(directory, ignored)) return;
+  if (std::filesystem::is_directory(directory + path[slash - 1], ignored)) return;
   throw ToolFailure(path + ": the directory " + directory + " does not exist; create it first " +
-                    "(mkdir -p " + directory + ") and build again");
+                    "(mkdir " + (native_paths_have_drives() ? "" : "-p ") + directory +
+                    ") and build again");
 }
 
 int build(const std::vector<std::string>& args) {
@@ -104,9 +107,22 @@ int build(const std::vector<std::string>& args) {
   const std::string name = source_name_of(input);
   const std::string written_name = output == "-" ? "the standard output" : output;
 
-  const BoardText reading = read_board_text(read_whole_file(input), name);
+  const std::string text = read_whole_file(input);
+  const BoardText reading = read_board_text(text, name);
   const Board& board = reading.Contents;
   std::vector<std::string> errors = reading.Errors;
+  // The wrong file given, the errors would only say that no line fits.
+  if (!errors.empty()) {
+    const DoorFileKind kind = door_file_kind(text, input);
+    if (kind == DoorFileKind::kConfiguration)
+      throw ToolFailure(name + " is the door's configuration, not a board text; " + kProgram +
+                        " show " + input + " prints its board text (show " + input +
+                        " > BOARD.txt keeps it to edit and build)");
+    if (kind == DoorFileKind::kDoorFile)
+      throw ToolFailure(name + " is the host's door file, not a board text; build reads a board "
+                               "text such as example/BOARD.txt, and " + kProgram +
+                        " check reads the door file");
+  }
   if (errors.empty() || !board.Levels.empty())
     for (const std::string& fault : find_config_faults(board, name, reading.FaultyLevels))
       errors.push_back(fault);

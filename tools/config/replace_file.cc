@@ -1,6 +1,9 @@
 #include "replace_file.h"
 
+#include <filesystem>
+
 #include "platform/files.h"
+#include "platform/system_names.h"
 #include "run/door_failure.h"
 #include "tool_failure.h"
 
@@ -21,10 +24,21 @@ auto tool_step(Step step) {
 
 void replace_file(const std::string& path, const std::string& bytes,
                   const std::function<void(const std::string&)>& verify) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  // "C:\dir\x.cfg", "sub\x.cfg" and "C:x.cfg" on Windows, "sub/x.cfg" anywhere.
+  std::size_t base_start = path.size();
+  while (base_start > 0 && !is_path_separator(path[base_start - 1])) --base_start;
+  if (base_start == 0 && native_paths_have_drives() && path.size() >= 2 && path[1] == ':')
+    base_start = 2;
+  const std::string directory = path.substr(0, base_start);
+  const std::string base = path.substr(base_start);
   if (base.empty()) throw ToolFailure(path + ": names a directory, not a file");
+  // A sysop who made the file read-only meant to keep it as it is.
+  std::error_code unknown;
+  const std::filesystem::file_status status = std::filesystem::status(path, unknown);
+  if (!unknown && std::filesystem::is_regular_file(status) &&
+      (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    throw ToolFailure(path + " is read-only, so it was not replaced; make it writable first "
+                             "(chmod u+w, or on Windows attrib -r) to replace it");
 
   ReplacementFile file = tool_step([&] { return create_replacement(directory, base); });
   const std::string written = tool_step([&] {

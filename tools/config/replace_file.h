@@ -11,7 +11,9 @@
 // nothing. A replaced file keeps its permission bits, and its owner and group
 // where the process may set them; a new one gets 0666 less the umask.
 // On any failure the new file is removed and `path` is left as it was. Throws
-// ToolFailure when the file cannot be created, written, flushed or renamed.
+// ToolFailure, writing nothing, when `path` (its final target) is a read-only
+// file (no write permission for its owner; on Windows the read-only
+// attribute), and when the file cannot be created, written, flushed or renamed.
 void replace_file(const std::string& path, const std::string& bytes,
                   const std::function<void(const std::string&)>& verify);
 

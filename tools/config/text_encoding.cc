@@ -1,6 +1,7 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -8,7 +9,48 @@ bool starts_with(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
 
+// The last component of `path`, in lower case.
+std::string base_name_lower(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  std::string base = separator == std::string::npos ? path : path.substr(separator + 1);
+  for (char& c : base)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return base;
+}
+
+bool is_board_text_line(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  std::string start(line.substr(0, 6));
+  for (char& c : start)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return start == "owner:" || start == "level:";
+}
+
 }  // namespace
+
+DoorFileKind door_file_kind(std::string_view bytes, const std::string& path) {
+  const std::string base = base_name_lower(path);
+  if (base == "vantrell.cfg") return DoorFileKind::kConfiguration;
+  if (base == "sfdoors.dat" || base == "door.sys") return DoorFileKind::kDoorFile;
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = bytes; !rest.empty() && lines.size() < 64;) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  for (std::string_view line : lines)
+    if (is_board_text_line(line)) return DoorFileKind::kBoardText;
+  // A record starts with its key's length byte, a control byte for a key of
+  // fewer than 32 bytes; ESC starts many a display line and is left out.
+  if (lines.size() >= 4 && bytes.find("\r\n") != std::string_view::npos && !lines[3].empty()) {
+    const unsigned char length = static_cast<unsigned char>(lines[3].front());
+    if (length >= 1 && length < 0x20 && length != 0x1B && length + 1u < lines[3].size())
+      return DoorFileKind::kConfiguration;
+  }
+  return DoorFileKind::kOther;
+}
 
 std::optional<std::string> foreign_encoding(std::string_view bytes) {
   const char* const save = "; save it as UTF-8 (in Notepad: Save As, Encoding UTF-8)";

@@ -17,6 +17,15 @@ std::optional<std::string> foreign_encoding(std::string_view bytes);
 // system ends them, where the host and the door end them with CR LF.
 bool lines_end_in_lf_alone(std::string_view bytes);
 
+// Which of the door's own files `bytes`, read from the file `path`, are as far
+// as the name and the bytes tell: the door's configuration (named
+// vantrell.cfg in any letter case, or three CR LF lines and then a line that
+// starts with a record's length byte), the host's door file (named
+// sfdoors.dat or door.sys), a board text (a line that starts with "owner:" or
+// "level:"), or none of these.
+enum class DoorFileKind { kOther, kConfiguration, kDoorFile, kBoardText };
+DoorFileKind door_file_kind(std::string_view bytes, const std::string& path);
+
 // "1 line", "3 lines".
 std::string count_of(std::size_t count, const std::string& one, const std::string& many);
 

@@ -93,6 +93,26 @@ void check_display_file(const std::string& bytes, const std::string& name) {
                       not_one);
 }
 
+// Throws ToolFailure, naming the command that fits, when `bytes` are one of
+// the door's other files.
+void check_file_kind(const std::string& bytes, const std::string& name) {
+  switch (door_file_kind(bytes, name)) {
+    case DoorFileKind::kConfiguration:
+      throw ToolFailure(name + " is the door's configuration, not a display file; "
+                               "vantrell-config show " + name + " prints it, and vantrell-config "
+                               "check says what the door writes with it");
+    case DoorFileKind::kDoorFile:
+      throw ToolFailure(name + " is the host's door file, not a display file; "
+                               "vantrell-preview --board DIR takes the caller's values from the "
+                               "one in DIR, and vantrell-config check reads it");
+    case DoorFileKind::kBoardText:
+      throw ToolFailure(name + " is a board text, not a display file; vantrell-config build " +
+                        name + " writes the configuration from it");
+    case DoorFileKind::kOther:
+      break;
+  }
+}
+
 // The number of characters of a UTF-8 text.
 int characters_in(const std::string& utf8) {
   int count = 0;
@@ -204,6 +224,8 @@ std::string wide_line_cause(const std::optional<BoardCaller>& caller, const Host
     if (wide.Line != number || !(wide.InColour ? is_colour || (wide.InBoth && is_plain) : is_plain))
       continue;
     std::string names;
+    std::size_t total = 0;
+    int count = 0;
     for (SummaryField field : wide.Fields) {
       const char* name = field == SummaryField::kSecurityLevel      ? "the security level"
                          : field == SummaryField::kOwnerName        ? "the owner"
@@ -220,8 +242,10 @@ std::string wide_line_cause(const std::optional<BoardCaller>& caller, const Host
                 : field_text(summary, field).size();
       names += (names.empty() ? "" : ", ") + std::string(name) + " (" +
                count_of(characters, "character", "characters") + ")";
+      total += characters;
+      ++count;
     }
-    return names.empty() ? "" : "; it holds " + names;
+    return names.empty() ? "" : "; it holds " + names + ", and " + fitting_text(total, wide, count > 1);
   }
   return "";
 }
@@ -263,6 +287,7 @@ int preview(const std::vector<std::string>& args) {
   std::vector<std::string> contents;
   for (const std::string& file : files) {
     contents.push_back(read_whole_file(file));
+    check_file_kind(contents.back(), file);
     check_display_file(contents.back(), file);
   }
   HostValues given;

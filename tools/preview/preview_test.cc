@@ -265,6 +265,38 @@ TEST(Preview, RefusesWhatIsNoDisplayFile) {
   }
 }
 
+// The door's other files: the message names the command that reads each.
+TEST(Preview, NamesTheCommandForTheDoorsOtherFiles) {
+  struct Case {
+    const char* why;
+    std::string name;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"the configuration", "vantrell.cfg", example_file("vantrell.cfg"),
+       "vantrell.cfg is the door's configuration, not a display file; vantrell-config show "
+       "vantrell.cfg prints it, and vantrell-config check says what the door writes with it\n"},
+      {"a configuration of another name", "old.cfg", example_file("vantrell.cfg"),
+       "old.cfg is the door's configuration, not a display file"},
+      {"the door file", "SFDOORS.DAT", example_file("SFDOORS.DAT"),
+       "SFDOORS.DAT is the host's door file, not a display file; vantrell-preview --board DIR "
+       "takes the caller's values from the one in DIR, and vantrell-config check reads it\n"},
+      {"a board text", "BOARD.txt", example_file("BOARD.txt"),
+       "BOARD.txt is a board text, not a display file; vantrell-config build BOARD.txt writes the "
+       "configuration from it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir(false);
+    write_file(dir / c.name, c.bytes);
+    const ProgramRun shown = run_preview(dir.path(), {c.name});
+    EXPECT_EQ(1, shown.Status);
+    EXPECT_EQ("", shown.Out);
+    EXPECT_EQ(0u, shown.Err.find("vantrell-preview: " + c.message)) << shown.Err;
+  }
+}
+
 // The door's line 8 with a description of 61 characters: 49 + 61 columns.
 TEST(Preview, WarnsWhereALinePassesEightyColumns) {
   TempDir board(false);
@@ -277,7 +309,8 @@ TEST(Preview, WarnsWhereALinePassesEightyColumns) {
   const ProgramRun shown = run_preview(board.path(), {"display/20SEC.CLR", "display/SEC.BBS"});
   EXPECT_EQ(0, shown.Status);
   const std::string says = " line 8 is 110 columns wide, 30 more than the caller's 80-column "
-                           "screen, so it wraps there; it holds the description (61 characters)\n";
+                           "screen, so it wraps there; it holds the description (61 characters), "
+                           "and at most 31 characters fit there\n";
   EXPECT_EQ("vantrell-preview: warning: display/20SEC.CLR" + says +
                 "vantrell-preview: warning: display/SEC.BBS" + says + "vantrell-preview: 2 warnings\n",
             shown.Err);
