@@ -97,10 +97,11 @@ bool has_drive_letter(const ByteText& name) {
 }
 
 // A --drive directory may end in a separator as given, and a drive's root
-// ("C:/") does; the path gets no second one.
+// ("C:\") does; the path gets no second one.
 std::string join(const std::string& directory, const std::string& entry) {
-  return !directory.empty() && is_path_separator(directory.back()) ? directory + entry
-                                                                   : directory + "/" + entry;
+  return !directory.empty() && is_path_separator(directory.back())
+             ? directory + entry
+             : directory + path_separator() + entry;
 }
 
 }  // namespace
@@ -164,7 +165,9 @@ std::string mapped_drive(const ByteText& name, const DriveMap& drives) {
 
 PosixTarget map_to_posix(const DosName& name, const std::string& root) {
   if (name.Components.empty()) throw DoorFailure("display file name without a file component");
-  std::string directory = !root.empty() ? root : name.Absolute ? "/" : ".";
+  std::string directory = !root.empty()  ? root
+                          : name.Absolute ? std::string(1, path_separator())
+                                          : std::string(".");
   for (std::size_t i = 0; i + 1 < name.Components.size(); ++i) {
     const std::optional<std::string> found =
         find_entry_ignoring_case(directory, name.Components[i], EntryKind::kDirectory);

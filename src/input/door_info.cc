@@ -1,6 +1,7 @@
 #include "input/door_info.h"
 
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -20,9 +21,12 @@ int door_lines_needed(LineRule rule) {
 TextSource open_door_file(const std::string& door_file, LineRule rule) {
   if (door_file.empty()) return open_text(kDoorFileName, rule);
   if (is_directory(door_file)) {
-    // "/srv/node1/" as a host writes it: the name found in it gets no second "/".
+    // "/srv/node1/" as a host writes it: the name found in it gets no second
+    // "/". A drive's root ("C:\") keeps its separator.
     std::string directory = door_file;
-    while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+    while (directory.size() > 1 && is_path_separator(directory.back()) &&
+           !(directory.size() == 3 && directory[1] == ':'))
+      directory.pop_back();
     return open_text_in(directory, kDoorFileName, rule);
   }
   return open_text_at(door_file, rule);

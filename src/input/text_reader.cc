@@ -15,6 +15,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/files.h"
+#include "platform/system_names.h"
 #include "run/door_failure.h"
 
 #ifndef VANTRELL_READ_BLOCK_BYTES
@@ -370,7 +371,9 @@ TextSource open_text(const std::string& name, LineRule rule) {
 TextSource open_text_in(const std::string& directory, const std::string& name, LineRule rule) {
   const std::optional<std::string> found = find_entry_ignoring_case(directory, name);
   if (!found) throw DoorFailure("no " + name + " (in any letter case) in " + directory);
-  return open_text_at(directory == "/" ? "/" + *found : directory + "/" + *found, rule);
+  const bool ends_in_separator = !directory.empty() && is_path_separator(directory.back());
+  return open_text_at(ends_in_separator ? directory + *found : directory + path_separator() + *found,
+                      rule);
 }
 
 TextSource open_text_at(const std::string& path, LineRule rule) {

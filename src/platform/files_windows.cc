@@ -27,7 +27,21 @@ FileHandle as_file(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
 }
 
-std::string error_text(DWORD error) { return "Windows error " + std::to_string(error); }
+// The system's own words for `error`, as its messages give them, with the
+// number after them for a search.
+std::string error_text(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+  if (text != nullptr) ::LocalFree(text);
+  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
+                            words.back() == L' ' || words.back() == L'.'))
+    words.pop_back();
+  const std::string number = "Windows error " + std::to_string(error);
+  return words.empty() ? number : narrow_shown(words) + " (" + number + ")";
+}
 
 [[noreturn]] void fail(const std::string& what, DWORD error = ::GetLastError()) {
   throw DoorFailure(what + ": " + error_text(error));

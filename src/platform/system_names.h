@@ -18,7 +18,7 @@ bool is_device_name(std::string_view component);
 
 // Where a DOS name that starts with the drive letter `letter` (A-Z in either
 // case) and a colon starts: on Windows, when `absolute` (a separator follows
-// the colon), the drive's root ("C:/"), else the drive's current directory
+// the colon), the drive's root ("C:\"), else the drive's current directory
 // ("C:\BBS\DOORS"); on a POSIX system "", as the letter is dropped there and
 // the name starts where one without it would.
 std::string drive_start(char letter, bool absolute);
@@ -38,9 +38,18 @@ bool native_paths_have_drives();
 // POSIX, "/" and "\" on Windows.
 bool is_path_separator(char c);
 
+// True when `argument` asks a program for its help as this system's own
+// programs take it: "/?" on Windows; never on a POSIX system, where "/?" is
+// a path.
+bool asks_for_help(const std::string& argument);
+
+// The separator this system writes between components, in the paths the
+// door and its tools make and show: "/" on POSIX, "\" on Windows.
+char path_separator();
+
 // Where the path `path` of this system starts, and how many of its bytes
-// say so: ("/", 1) for an absolute path on POSIX; on Windows ("C:/", 3) for
-// "C:\x", drive C's current directory and 2 for "C:x", ("/", 1) for "\x" (the
+// say so: ("/", 1) for an absolute path on POSIX; on Windows ("C:\", 3) for
+// "C:\x", drive C's current directory and 2 for "C:x", ("\", 1) for "\x" (the
 // current drive's root), ("\\server\share\", 15) for "\\server\share\x";
 // (".", 0) for a relative path.
 struct PathStart {

@@ -17,6 +17,10 @@ bool native_paths_have_drives() { return false; }
 
 bool is_path_separator(char c) { return c == '/'; }
 
+char path_separator() { return '/'; }
+
+bool asks_for_help(const std::string&) { return false; }
+
 PathStart native_path_start(std::string_view path) {
   if (!path.empty() && path.front() == '/') return {"/", 1};
   return {".", 0};

@@ -24,7 +24,7 @@ bool is_device_name(std::string_view component) {
 
 std::string drive_start(char letter, bool absolute) {
   const char drive = upper(letter);
-  if (absolute) return std::string(1, drive) + ":/";
+  if (absolute) return std::string(1, drive) + ":\\";
   // "C:" alone is the current directory of drive C, which the system keeps
   // for each drive.
   const wchar_t relative[] = {static_cast<wchar_t>(drive), L':', L'\0'};
@@ -33,7 +33,7 @@ std::string drive_start(char letter, bool absolute) {
   while ((length = ::GetFullPathNameW(relative, static_cast<DWORD>(buffer.size()), buffer.data(),
                                       nullptr)) >= buffer.size())
     buffer.resize(length + 1);
-  if (length == 0) return std::string(1, drive) + ":/";
+  if (length == 0) return std::string(1, drive) + ":\\";
   buffer.resize(length);
   return narrow_shown(buffer);
 }
@@ -43,6 +43,10 @@ std::string dos_form_of(const std::string& directory) { return directory; }
 bool native_paths_have_drives() { return true; }
 
 bool is_path_separator(char c) { return c == '/' || c == '\\'; }
+
+char path_separator() { return '\\'; }
+
+bool asks_for_help(const std::string& argument) { return argument == "/?"; }
 
 PathStart native_path_start(std::string_view path) {
   const bool has_drive = path.size() >= 2 && path[1] == ':' &&
@@ -62,6 +66,6 @@ PathStart native_path_start(std::string_view path) {
     if (!is_path_separator(start.back())) start += '\\';
     return {start, end};
   }
-  if (!path.empty() && is_path_separator(path.front())) return {"/", 1};
+  if (!path.empty() && is_path_separator(path.front())) return {"\\", 1};
   return {".", 0};
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
@@ -92,7 +93,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     const std::size_t equals = argument.find('=');
     const bool is_option = argument.size() > 2 && argument.compare(0, 2, "--") == 0;
     const std::string option = is_option ? argument.substr(0, equals) : argument;
-    if (option == "--help" || option == "--version") {
+    if (asks_for_help(argument)) {
+      if (!line.Help && !line.Version) line.Help = true;
+    } else if (option == "--help" || option == "--version") {
       if (equals != std::string::npos) {
         fault(option + " takes no value");
       } else if (!line.Help && !line.Version) {

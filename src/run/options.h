@@ -35,7 +35,8 @@ struct CommandLine {
 
 // Reads the arguments after the program's name:
 //   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
-//   (classic, synchronet or pcboard), --log FILE, --help, --version.
+//   (classic, synchronet or pcboard), --log FILE, --help (also "/?" on
+//   Windows), --version.
 // A value follows its option as the next argument, even one starting with
 // "-", or after "=" in the same one. --help or --version anywhere wins over
 // everything else, faults included. Up to `operands_allowed` arguments that

@@ -18,6 +18,7 @@
 #include "input/text_reader.h"
 #include "platform/files.h"
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "run/door_failure.h"
 #include "summary/caller_summary.h"
 #include "summary/numeric_value.h"
@@ -118,7 +119,8 @@ std::string door_file_cause(const RunOptions& options, const std::string& failur
 std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.what()); }
 
 std::string join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
+  const bool ends_in_separator = !directory.empty() && is_path_separator(directory.back());
+  return ends_in_separator ? directory + name : directory + path_separator() + name;
 }
 
 // Where a display file would go, or throws DoorFailure as the door would

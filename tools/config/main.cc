@@ -91,7 +91,7 @@ int build(const std::vector<std::string>& args) {
   std::string output = "vantrell.cfg";
   bool strict = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") throw HelpAsked{};
+    if (args[i] == "--help" || args[i] == "-h" || asks_for_help(args[i])) throw HelpAsked{};
     if (args[i] == "-o") {
       if (i + 1 == args.size()) throw UsageError("-o needs a file name (or - for the standard output)");
       output = args[++i];
@@ -175,7 +175,7 @@ int build(const std::vector<std::string>& args) {
 int show(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") throw HelpAsked{};
+    if (arg == "--help" || arg == "-h" || asks_for_help(arg)) throw HelpAsked{};
     if (!arg.empty() && arg[0] == '-' && arg != "-") throw UsageError("unexpected argument \"" + arg + "\"");
     files.push_back(arg);
   }
@@ -212,7 +212,7 @@ int check(const std::vector<std::string>& args) {
   bool strict = false;
   std::vector<std::string> rest;
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") throw HelpAsked{};
+    if (arg == "--help" || arg == "-h" || asks_for_help(arg)) throw HelpAsked{};
     if (arg == "--strict") {
       strict = true;
     } else {
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     if (all.empty()) throw UsageError("a command is needed");
     const std::string& command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());
-    if (command == "--help" || command == "-h") throw HelpAsked{};
+    if (command == "--help" || command == "-h" || asks_for_help(command)) throw HelpAsked{};
     if (command == "--version") {
       print_to(stdout, "vantrell-config (vantrell) " VANTRELL_VERSION "\n");
       return 0;

@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files.h"
 #include "tool_failure.h"
 
 void print_to(std::FILE* stream, const std::string& text) {
@@ -37,14 +36,16 @@ std::string read_whole_file(const std::string& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored))
     throw ToolFailure(path + ": cannot open: it is a directory");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    throw ToolFailure(path + ": cannot open: " +
-                      (error != 0 ? std::strerror(error) : "not a readable file"));
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ToolFailure(path + ": cannot read: " + std::strerror(errno));
+  // The door's own open: the system's words for a failure, and no wait on a
+  // FIFO or a device.
+  const FileHandle file = open_input_file(path);
+  std::string bytes;
+  char buffer[65536];
+  std::ptrdiff_t got;
+  while ((got = read_file_block(file, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  const int error = errno;
+  close_file(file);
+  if (got < 0) throw ToolFailure(path + ": cannot read: " + std::strerror(error));
   return bytes;
 }

@@ -17,6 +17,7 @@
 #include "input/config.h"
 #include "input/door_info.h"
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "replace_file.h"
 #include "run/door_failure.h"
 #include "screen/screen.h"
@@ -73,8 +74,9 @@ int rows_for(const std::string& utf8) {
 }
 
 std::string file_name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t start = path.size();
+  while (start > 0 && !is_path_separator(path[start - 1])) --start;
+  return path.substr(start);
 }
 
 // Throws ToolFailure when `bytes` cannot be a display file: the terminal
@@ -158,7 +160,9 @@ std::optional<BoardCaller> read_board_caller(const std::string& directory, bool 
     std::filesystem::path path;
   } back{before};
   BoardCaller caller;
-  caller.DoorFileName = directory == "." ? *found : directory + "/" + *found;
+  caller.DoorFileName = directory == "."                           ? *found
+                        : is_path_separator(directory.back()) ? directory + *found
+                                                              : directory + path_separator() + *found;
   DoorInfo door;
   try {
     door = read_door_info();
@@ -263,7 +267,7 @@ int preview(const std::vector<std::string>& args) {
       throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") throw HelpAsked{};
+    if (args[i] == "--help" || args[i] == "-h" || asks_for_help(args[i])) throw HelpAsked{};
     if (args[i].rfind("--codes=", 0) == 0) {
       take_codes(args[i].substr(8));
     } else if (args[i] == "--codes") {
