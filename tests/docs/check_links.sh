@@ -82,4 +82,4 @@ for file in $files; do
   done < "$links"
 done
 [ "$broken" -eq 0 ] || exit 1
-echo "every relative link in $files resolves"
+echo "every relative link in" $files "resolves"
