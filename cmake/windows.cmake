@@ -16,6 +16,7 @@ function(vantrell_windows_test name)
   target_link_libraries(${name} PRIVATE vantrell_config_lib GTest::gtest GTest::gtest_main)
   target_link_options(${name} PRIVATE -static)
   target_compile_definitions(${name} PRIVATE
+    VANTRELL_VERSION="${PROJECT_VERSION}"
     VANTRELL_BINARY="$<TARGET_FILE:vantrell>"
     VANTRELL_CONFIG_BINARY="$<TARGET_FILE:vantrell-config>"
     VANTRELL_EXAMPLE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/example"
@@ -60,7 +61,7 @@ endif()
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
 install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
-install(FILES example/SFDOORS.DAT example/vantrell.cfg DESTINATION example)
+install(FILES example/SFDOORS.DAT example/vantrell.cfg example/BOARD.txt DESTINATION example)
 install(DIRECTORY DESTINATION example/display)
 
 set(CPACK_GENERATOR ZIP)
@@ -68,4 +69,6 @@ set(CPACK_PACKAGE_NAME vantrell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_STRIP_FILES ON)
+# Unpacked into C:\sbbs\xtrn\vantrell\, the zip puts vantrell.exe right there.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)

@@ -59,7 +59,7 @@ TEST(WindowsNames, DriveLettersAreRealDrives) {
       std::getenv("SystemRoot") ? std::getenv("SystemRoot") : "C:\\windows").string());
   const std::string drive = windows.substr(0, 2);
   const PosixTarget absolute = resolve_output_name(drive + "\\WINDOWS\\WIN.INI");
-  EXPECT_EQ(drive + "/WINDOWS", ascii_upper(absolute.Directory));
+  EXPECT_EQ(drive + "\\WINDOWS", ascii_upper(absolute.Directory));
   EXPECT_EQ("WIN.INI", ascii_upper(absolute.FileName));
   EXPECT_THROW(resolve_output_name(drive + "\\NOWHERE\\SEC.BBS"), DoorFailure);
 }

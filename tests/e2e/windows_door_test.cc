@@ -160,6 +160,31 @@ TEST(WindowsDoorRun, SynchronetWithWindowsPaths) {
             visible(read_file(real + "\\node2\\SEC.BBS").value_or("<none>")));
 }
 
+// The log on Windows: local time, the paths with backslashes, the system's
+// own words for a failure; and "/?" is the help.
+TEST(WindowsDoorRun, LogsEachRunAndTakesSlashQuestionForHelp) {
+  TempDir board(false);
+  install_example(board);
+  const ProgramRun plain = run_door(board.path(), {"--log", "node.log"});
+  expect_complete_run(plain);
+  std::filesystem::remove_all(board / "display");
+  EXPECT_EQ(1, run_door(board.path(), {"--log", board / "node.log"}).Status);
+  const std::string log = read_file(board / "node.log").value_or("");
+  const std::size_t end = log.find('\n');
+  ASSERT_NE(std::string::npos, end) << log;
+  ASSERT_GT(end, 20u);
+  EXPECT_EQ(':', log[13]);
+  EXPECT_EQ(" vantrell " VANTRELL_VERSION " 20 wrote display\\20SEC.CLR, display\\SEC.BBS",
+            log.substr(19, end - 19));
+  EXPECT_EQ(" vantrell " VANTRELL_VERSION " 20 failed: display file directory \"DISPLAY\" not "
+            "found in \".\"\n",
+            log.substr(end + 1 + 19));
+
+  const ProgramRun help = run_door(board.path(), {"/?"});
+  EXPECT_EQ(0, help.Status);
+  EXPECT_EQ(0u, help.Out.find("Usage: vantrell "));
+}
+
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   TempDir board(false);
   install_example(board);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "example_board.h"
+#include "platform/system_names.h"
 #include "test_support.h"
 
 namespace {
@@ -46,6 +47,13 @@ struct SynchronetBoard {
   }
 };
 
+// A path as check shows it: with this system's separator.
+std::string in_system_form(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = path_separator();
+  return path;
+}
+
 std::string with_line(const std::string& crlf_file, int number, const std::string& text) {
   std::vector<std::string> lines = split_lines(crlf_file);
   lines.at(number - 1) = text;
@@ -74,7 +82,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
        "without --native a LF is no line end, so the file ends after line 1; run the door with "
        "--native, which reads such a file (lines 1 to 13)"},
       {"LF line ends with --native", linux_file, {"--native", "--door-file", "%f"}, 0,
-       "/opt/synchronet/node1/SEC.BBS (a new file)"},
+       in_system_form("/opt/synchronet/node1/SEC.BBS (a new file)")},
       {"a wide count is read with --native", linux_file, {"--native", "--door-file=%f"}, 0,
        "caller ratio:  1 to 94 (uploads 412, downloads 38950)"},
       {"32 CR LF lines without --native", windows_file, {"--door-file", "%f"}, 1,

@@ -208,12 +208,13 @@ TEST(ConfigTool, CausesComeBeforeTheirKnockOns) {
 TEST(ConfigTool, CheckNamesTheRecordOfUnknownLevels) {
   TempDir board(false);
   install_example(board);
-  const ProgramRun example = run_config(board.path(), {"check", "--strict"});
-  EXPECT_EQ(0, example.Status) << example.Err;
+  set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel30, kLevel20, kLevel10});
+  const ProgramRun lowest_last = run_config(board.path(), {"check", "--strict"});
+  EXPECT_EQ(0, lowest_last.Status) << lowest_last.Err;
   EXPECT_NE(std::string::npos,
-            example.Out.find("\nunknown level: a caller whose level has no record gets the last "
-                             "one, key \"10\" (vantrell.cfg line 6)\n"))
-      << example.Out;
+            lowest_last.Out.find("\nunknown level: a caller whose level has no record gets the "
+                                 "last one, key \"10\" (vantrell.cfg line 6)\n"))
+      << lowest_last.Out;
 
   set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel10, kLevel20, kLevel30});
   const ProgramRun ascending = run_config(board.path(), {"check"});
@@ -252,8 +253,8 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        },
        0, "level record:  line 5, key \"20\" matched"},
       {"a level without a record", [](const TempDir& b) { set_door_line(b, 11, "99"); }, 0,
-       "level record:  line 6, no record has the key \"99\", so the last one (key \"10\") is used\n"
-       "unknown level: a caller whose level has no record gets the last one, key \"10\" "
+       "level record:  line 6, no record has the key \"99\", so the last one (key \"30\") is used\n"
+       "unknown level: a caller whose level has no record gets the last one, key \"30\" "
        "(vantrell.cfg line 6)"},
       {"an existing file replaced under its own name",
        [](const TempDir& b) { write_file(b / "display/20sec.clr", "old\r\n"); }, 0,

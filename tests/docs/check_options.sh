@@ -1,0 +1,67 @@
+#!/bin/sh
+# Checks that a program's options are the same in its --help, its man page
+# and its Markdown page, each way round, so that none of the three lists an
+# option the others leave out. An option is a word starting with "-" and a
+# letter ("--door-file", "-o") after a blank, a bracket, a quote or the start
+# of a line, not a part of another word ("80-column", "@-codes").
+#   --help: the whole text the program prints for --help.
+#   man page: its SYNOPSIS, and the items (.TP) whose heading starts with an
+#     option.
+#   Markdown page: its synopsis, the indented code lines that start with the
+#     program's name and a blank, and the list right after them: the items
+#     that start with an option in a code span ("- `--native`: ..."), the
+#     option taken from that span.
+# Prints each option missing from a list and exits 1 when there is one.
+#
+#   check_options.sh PROGRAM MAN_PAGE MARKDOWN_PAGE
+set -eu
+program=$1
+man_page=$2
+markdown=$3
+name=$(basename "$program" .exe)
+export LC_ALL=C
+
+options_in() {
+  grep -o -E '(^|[][ (`"|,])--?[a-z][a-z-]*[a-z]?' | sed -E 's/^[^-]*//; s/-+$//' |
+    grep -E '^--?[a-z]' | sort -u
+}
+
+from_help() { "$program" --help | options_in; }
+
+from_man() {
+  awk '
+    /^\.SH / { synopsis = ($2 == "SYNOPSIS"); next }
+    synopsis { print; next }
+    /^\.TP/ { heading = 1; next }
+    heading { heading = 0; if ($0 ~ /^\.[BI]+R? +\\-/) print }
+  ' "$man_page" | sed 's/\\-/-/g; s/\\f[BIRP]//g' | options_in
+}
+
+from_markdown() {
+  awk -v synopsis="    $name " '
+    /^(```|~~~)/ { fenced = !fenced; next }
+    fenced { next }
+    index($0, synopsis) == 1 || $0 == synopsis { print; listed = 1; next }
+    listed && /^- `-/ { item = $0; sub(/^- `/, "", item); sub(/`.*/, "", item); print item; next }
+    listed && (/^$/ || /^  /) { next }
+    { listed = 0 }
+  ' "$markdown" | options_in
+}
+
+help=$(from_help)
+status=0
+compare() {
+  what=$1
+  listed=$2
+  for option in $help; do
+    printf '%s\n' "$listed" | grep -qx -e "$option" ||
+      { echo "$name: $option is in --help but not in $what"; status=1; }
+  done
+  for option in $listed; do
+    printf '%s\n' "$help" | grep -qx -e "$option" ||
+      { echo "$name: $option is in $what but not in --help"; status=1; }
+  done
+}
+compare "$man_page" "$(from_man)"
+compare "$markdown" "$(from_markdown)"
+exit $status
