@@ -1,6 +1,7 @@
 // Runs the built door with --log and checks the line it appends, and that the
 // run is otherwise byte for byte the run without --log, whatever the log does.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -195,6 +197,12 @@ TEST(DoorLog, ALogThatCannotBeWrittenChangesNothingElse) {
     rlim_t file_size_limit;
   };
   const std::string filler(8192, 'x');
+  // A terminal: the door must neither write to it nor take it as its own.
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(0, ::grantpt(terminal));
+  ASSERT_EQ(0, ::unlockpt(terminal));
+  const std::string terminal_name = ::ptsname(terminal);
   const Case cases[] = {
       {"its directory is missing", "gone/" + kLog, [](const TempDir&) {}, 0, kNoFileSizeLimit},
       {"a FIFO without a reader", kLog,
@@ -207,6 +215,7 @@ TEST(DoorLog, ALogThatCannotBeWrittenChangesNothingElse) {
        },
        1, kNoFileSizeLimit},
       {"a device", "/dev/null", [](const TempDir&) {}, 0, kNoFileSizeLimit},
+      {"a terminal", terminal_name, [](const TempDir&) {}, 0, kNoFileSizeLimit},
       {"a directory", kLog, [](const TempDir& b) { std::filesystem::create_directory(b / kLog); }, 0,
        kNoFileSizeLimit},
       {"past the file-size limit", kLog, [&](const TempDir& b) { write_file(b / kLog, filler); }, 0, 4096},
@@ -220,6 +229,12 @@ TEST(DoorLog, ALogThatCannotBeWrittenChangesNothingElse) {
     EXPECT_EQ(plain.Run.Err, logged.Run.Err);
     EXPECT_EQ(plain.Board, logged.Board);
   }
+  // Nothing reached the terminal.
+  char got;
+  const int flags = ::fcntl(terminal, F_GETFL);
+  ::fcntl(terminal, F_SETFL, flags | O_NONBLOCK);
+  EXPECT_EQ(-1, ::read(terminal, &got, 1));
+  ::close(terminal);
 }
 
 // Without a host that ignores SIGXFSZ, a log write past the limit must not end
