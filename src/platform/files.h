@@ -6,7 +6,7 @@
 // files_windows.cc), chosen by the build. Names and paths are byte strings as
 // the stages hold them ("/" or "\" between components as the system takes
 // them). Functions that can fail throw DoorFailure with a message naming the
-// file; none is shown to the caller, it is for debugging.
+// file; none is shown to the caller, the log and the sysop tools show them.
 
 #include <cstddef>
 #include <cstdint>
