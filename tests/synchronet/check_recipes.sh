@@ -32,7 +32,7 @@ check() {  # ini, the page whose recipe it is
 check synchronet/install-xtrn.ini docs/hosts.md
 check synchronet/windows/install-xtrn.ini docs/windows.md
 
-# Any other command line of the door with a Synchronet specifier for its door
+# Any other command line of the door with a Synchronet % code for its door
 # file.
 known=$(printf '%s\n%s\n' "$(ini_cmd synchronet/install-xtrn.ini)" "$(ini_cmd synchronet/windows/install-xtrn.ini)")
 { code_lines README.md docs/*.md; grep -ho '`[^`]*--door-file %[a-z][^`]*`' README.md docs/*.md; } |
