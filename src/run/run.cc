@@ -54,6 +54,7 @@ int run(Console& console, const RunOptions& options) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.
     show_failure_report(console);
     outcome.Cause = dynamic_cast<const std::bad_alloc*>(&failure) ? "out of memory" : failure.what();
+    if (outcome.Cause.empty()) outcome.Cause = "a failure without a message";
     status = 1;
   }
   // The log comes last and its own failure changes nothing: the caller's
