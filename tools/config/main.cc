@@ -166,8 +166,10 @@ int build(const std::vector<std::string>& args) {
   } else {
     require_directory_of(output);
     replace_file(output, built.Bytes, [&](const std::string& written) {
+      // Messages name the file asked for, never the new file beside it.
       TextSource source = open_exact(written);
-      verify(source, written);
+      source.Name = written_name;
+      verify(source, written_name);
     });
   }
   return end_of_warnings(built.Warnings.size(), false, "");
