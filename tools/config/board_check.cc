@@ -160,11 +160,27 @@ bool lower_number(const std::string& a, const std::string& b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-// The record a caller whose level has no record of its own gets, the last one
-// the door can reach, for the report's line; and a warning when the keys are
-// whole numbers and it is not the lowest level's. Nothing when the file cannot
-// be read whole.
+// The record a caller whose level has no record of its own gets, as the door
+// picks it, for the report's line; a warning when that caller gets the
+// failure report, or when the keys are whole numbers and the record is not the
+// lowest level's.
 void tell_unknown_levels(CheckReport& report, const std::string& label_line_start) {
+  // No key can equal a level longer than any line.
+  const ByteText unknown(kMaxLineBytes + 1, 'x');
+  ConfigFile fallback;
+  try {
+    fallback = read_config(unknown);
+  } catch (const DoorFailure& failure) {
+    report.Lines.push_back(label_line_start + "a caller whose level has no record gets the "
+                           "failure report");
+    report.Warnings.push_back("a caller whose level has no record gets the failure report: " +
+                              cause_of(failure));
+    return;
+  }
+  const ByteText& key = fallback.Level.LevelKey;
+  report.Lines.push_back(label_line_start + "a caller whose level has no record gets the last "
+                         "one, key " + quoted_for_reading(key) + " (vantrell.cfg line " +
+                         std::to_string(fallback.RecordLine) + ")");
   ConfigReading reading;
   try {
     TextSource source = open_text("vantrell.cfg");
@@ -172,23 +188,18 @@ void tell_unknown_levels(CheckReport& report, const std::string& label_line_star
   } catch (const std::exception&) {
     return;
   }
-  const std::vector<BoardLevel>& levels = reading.Contents.Levels;
-  if (levels.empty()) return;
-  const BoardLevel& last = levels.back();
-  report.Lines.push_back(label_line_start + "a caller whose level has no record gets the last "
-                         "one, key " + quoted_for_reading(last.Key.Bytes) + " (vantrell.cfg line " +
-                         std::to_string(last.Line) + ")");
   const BoardLevel* lowest = nullptr;
-  for (const BoardLevel& level : levels) {
+  for (const BoardLevel& level : reading.Contents.Levels) {
     const std::optional<std::string> number = whole_number(level.Key.Bytes);
     if (!number) return;
     if (lowest == nullptr || lower_number(*number, *whole_number(lowest->Key.Bytes)))
       lowest = &level;
   }
-  if (*whole_number(lowest->Key.Bytes) == *whole_number(last.Key.Bytes)) return;
+  const std::optional<std::string> last = whole_number(key);
+  if (lowest == nullptr || !last || *whole_number(lowest->Key.Bytes) == *last) return;
   report.Warnings.push_back(
-      "a caller whose level has no record gets the record of level " +
-      quoted_for_reading(last.Key.Bytes) + " (vantrell.cfg line " + std::to_string(last.Line) +
+      "a caller whose level has no record gets the record of level " + quoted_for_reading(key) +
+      " (vantrell.cfg line " + std::to_string(fallback.RecordLine) +
       "), the last one, not that of the lowest level, " + quoted_for_reading(lowest->Key.Bytes) +
       " (line " + std::to_string(lowest->Line) + "); put the lowest level's block last in the "
       "board text, or give every level the host uses a block of its own");

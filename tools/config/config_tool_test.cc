@@ -227,6 +227,19 @@ TEST(ConfigTool, CheckNamesTheRecordOfUnknownLevels) {
             ascending.Err);
   EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
 
+  // An empty line after the caller's record: the door fails for the others.
+  set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel20, "", kLevel10});
+  const ProgramRun cut = run_config(board.path(), {"check"});
+  EXPECT_EQ(0, cut.Status);
+  EXPECT_NE(std::string::npos,
+            cut.Out.find("\nunknown level: a caller whose level has no record gets the failure "
+                         "report\n"))
+      << cut.Out;
+  EXPECT_EQ("vantrell-config: warning: a caller whose level has no record gets the failure "
+            "report: vantrell.cfg line 5: an empty level record\n"
+            "vantrell-config: 1 warning\n",
+            cut.Err);
+
   // Keys that are no whole numbers have no lowest one.
   set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel20,
                      field("SYSOP") + field("Sysop") + field("0") + field("0") + field("0")});
