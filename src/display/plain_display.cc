@@ -18,7 +18,7 @@ ByteText plain_file_name(const CallerSummary& summary, NameRule rule) {
 
 std::vector<DisplayLine> plain_display_lines(const CallerSummary& s, DisplayCodes codes) {
   auto code = [&](CodePlace place) {
-    return placed_code(codes, place, s.KilobytesUploaded, s.KilobytesDownloaded);
+    return placed_code(codes, place, DisplayKind::kPlain, s);
   };
   return {
       {code(CodePlace::kFirstLine), 1},

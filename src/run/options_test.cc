@@ -74,7 +74,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--native=yes"}, "--native takes no value"},
       {{"--door-file", "a", "--door-file", "b"}, "--door-file given twice"},
       {{"--codes", "classic", "--codes=classic"}, "--codes given twice"},
-      {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet and pcboard"},
+      {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet, pcboard, wwiv, mystic and values"},
       {{"--codes", "Synchronet"}, "not one of"},
       {{"--drive", "C:" + tmp.path()}, "not a drive letter, \"=\" and a directory"},
       {{"--drive", "CD=" + tmp.path()}, "not a drive letter"},

@@ -296,7 +296,8 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
   const Case cases[] = {
       {{"--bogus"}, "vantrell: unknown option \"--bogus\"\n"},
       {{"--native", "--door-file"}, "vantrell: --door-file needs a value\n"},
-      {{"--codes", "ansi"}, "vantrell: --codes \"ansi\": not one of classic, synchronet and pcboard\n"},
+      {{"--codes", "ansi"}, "vantrell: --codes \"ansi\": not one of classic, synchronet, pcboard, wwiv, "
+                            "mystic and values\n"},
       {{"--drive", "C=missing"}, "vantrell: --drive C=missing: not an existing directory\n"},
       {{"--drive", "C=display", "--drive", "c=display"}, "vantrell: --drive C: given twice\n"},
       {{"node1"}, "vantrell: unexpected argument \"node1\"\n"},
@@ -311,6 +312,7 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ("", run.Out);
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+                  "                [--door-sys] [--plain-prefix PREFIX]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));
