@@ -26,11 +26,14 @@ DoorInfo read_door_info(const std::string& door_file, LineRule rule, int last_li
   info.Layout = layout;
   const int needed = door_lines_needed(rule, layout);
   for (int i = 0; i < needed; ++i) info.Lines[i] = read_text_line(source);
+  info.LinesRead = needed;
   // Later lines that a display code set writes (the kilobytes of a
   // PCBoard-style host, the values the door writes itself), where the host
   // wrote them.
-  for (int i = needed; i < last_line_used && i < kMostDoorLines && !at_end_of_text(source); ++i)
+  for (int i = needed; i < last_line_used && i < kMostDoorLines && !at_end_of_text(source); ++i) {
     info.Lines[i] = read_text_line(source);
+    info.LinesRead = i + 1;
+  }
   close_text(source);
   return info;
 }

@@ -206,6 +206,7 @@ TEST(ReadDoorSys, TheLinesOfEachHostsFile) {
       continue;
     }
     const DoorInfo more = read_door_info("", LineRule::kNative, 49, kDoorSys);
+    EXPECT_EQ(c.last_line_present, more.LinesRead);
     for (int line = 1; line <= kMostDoorLines; ++line)
       EXPECT_EQ(line <= c.last_line_present ? "line " + std::to_string(line) : "",
                 door_line(more, line));

@@ -54,6 +54,7 @@ inline constexpr int kMostDoorLines = 49;
 struct DoorInfo {
   std::array<ByteText, kMostDoorLines> Lines;
   DoorFileLayout Layout = kSfdoorsDat;
+  int LinesRead = 0;  // the lines after it are not in the file, or were not read
 };
 
 // Line `number` as read, or empty for 0 (no such line in this kind of file).
