@@ -8,7 +8,7 @@
 
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
-    "                [--door-sys] [--plain-prefix PREFIX]\n"
+    "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
     "       vantrell --help | --version\n";
 
 const char kDoorHelp[] =
@@ -28,6 +28,8 @@ const char kDoorHelp[] =
     "  --codes NAME      the hosts' display codes to write: classic (the\n"
     "                    default), synchronet, pcboard, wwiv or mystic; or values:\n"
     "                    the caller's values from the door file, written by the door\n"
+    "  --console NAME    the console's characters: cp437 (what a host expects on\n"
+    "                    its caller's line) or utf8\n"
     "  --door-sys        the door file is DOOR.SYS (door.sys in any letter case, or\n"
     "                    in the directory --door-file names), read as --native\n"
     "                    reads it: lines 15, 28 and 29 give the level and counts,\n"
@@ -38,6 +40,10 @@ const char kDoorHelp[] =
     "  --help            print this text\n"
     "  --version         print the version\n"
     "\n"
+    "The console writes code page 437 bytes, as every host expects of a door.\n"
+    "Without --console it writes UTF-8 only on a terminal with a UTF-8 locale\n"
+    "whose TERM is set and is not ansi-bbs, ansi, pcansi, scoansi or dumb.\n"
+    "\n"
     "Exit status: 0 when both display files were written, 1 after the failure\n"
     "report, 2 after a usage error. See vantrell(1).\n";
 
@@ -47,7 +53,7 @@ bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 // Checks one value and puts it into `options`; returns the fault, or "".
 std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
-                       bool& codes_seen, RunOptions& options) {
+                       bool& codes_seen, bool& console_seen, RunOptions& options) {
   if (value.empty()) return option + " needs a non-empty value";
   if (option == "--plain-prefix") {
     if (!options.PlainPrefix.empty()) return "--plain-prefix given twice";
@@ -67,6 +73,18 @@ std::string take_value(const std::string& option, const std::string& value, bool
     if (!codes)
       return "--codes \"" + value + "\": not one of " + kDisplayCodeNames;
     options.Codes = *codes;
+    return "";
+  }
+  if (option == "--console") {
+    if (console_seen) return "--console given twice";
+    console_seen = true;
+    if (value == "cp437") {
+      options.ConsoleText = ConsoleCharset::kCp437;
+    } else if (value == "utf8") {
+      options.ConsoleText = ConsoleCharset::kUtf8;
+    } else {
+      return "--console \"" + value + "\": not one of cp437 and utf8";
+    }
     return "";
   }
   // --drive X=DIR
@@ -90,6 +108,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
   bool door_file_seen = false;
   bool codes_seen = false;
   bool door_sys = false;
+  bool console_seen = false;
   // After a fault the scan goes on, so that a later --help still wins and
   // values are still told apart from options.
   auto fault = [&line](const std::string& what) {
@@ -122,7 +141,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         door_sys = true;
       }
     } else if (option == "--door-file" || option == "--drive" || option == "--codes" ||
-               option == "--plain-prefix") {
+               option == "--console" || option == "--plain-prefix") {
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
@@ -132,7 +151,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         fault(option + " needs a value");
         continue;
       }
-      const std::string what = take_value(option, value, door_file_seen, codes_seen, line.Options);
+      const std::string what =
+          take_value(option, value, door_file_seen, codes_seen, console_seen, line.Options);
       if (!what.empty()) fault(what);
     } else if (!argument.empty() && argument[0] != '-' &&
                line.Operands.size() < operands_allowed) {

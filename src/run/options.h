@@ -9,6 +9,7 @@
 #include "display/display_codes.h"
 #include "display/output_name.h"
 #include "input/text_reader.h"
+#include "run/console.h"
 #include "summary/caller_summary.h"
 
 // What the command line asks for; run() hands each stage the part it needs.
@@ -22,6 +23,7 @@ struct RunOptions {
   CountRange Counts = CountRange::k16Bits;   // k32Bits with --native or --door-sys
   DoorFileLayout DoorLayout = kSfdoorsDat;   // kDoorSys with --door-sys
   std::string PlainPrefix;                   // --plain-prefix; empty: the door file's
+  ConsoleCharset ConsoleText = ConsoleCharset::kByTerminal;  // --console cp437|utf8
 };
 
 // Where the plain display file goes: its prefix, and the rule its name is
@@ -50,18 +52,18 @@ struct CommandLine {
 
 // Reads the arguments after the program's name:
 //   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
-//   (display_codes_named), --door-sys, --plain-prefix PREFIX, --help,
-//   --version. --door-sys reads DOOR.SYS by LineRule::kNative with 32-bit
-//   counts; display names still follow --native.
+//   (display_codes_named), --console NAME (cp437 or utf8), --door-sys,
+//   --plain-prefix PREFIX, --help, --version. --door-sys reads DOOR.SYS by
+//   LineRule::kNative with 32-bit counts; display names still follow --native.
 // A value follows its option as the next argument, even one starting with
 // "-", or after "=" in the same one. --help or --version anywhere wins over
 // everything else, faults included. Up to `operands_allowed` arguments that
 // are no option are kept in Operands. A fault sets UsageError: an unknown
 // option or one operand too many, a missing or empty value, a value given to
-// --native, --help or --version, --door-file or --codes given twice, a drive
-// that is not one letter and "=", a drive letter given twice in either case,
-// a DIR that is not an existing directory, an unknown NAME. Reads no file but
-// the DIR it checks.
+// --native, --help or --version, --door-file, --codes or --console given
+// twice, a drive that is not one letter and "=", a drive letter given twice in
+// either case, a DIR that is not an existing directory, an unknown NAME. Reads
+// no file but the DIR it checks.
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::size_t operands_allowed = 0);
 
