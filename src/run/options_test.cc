@@ -186,6 +186,10 @@ TEST(PlainPlace, PrefixAndNameRuleForEachDoorFile) {
     const PlainPlace place = plain_place(line.Options, "LINE9\\");
     EXPECT_EQ(c.prefix, place.Prefix);
     EXPECT_EQ(c.names, place.Names);
+    // The door file's own directory is a path as it stands: no --drive applies.
+    const bool door_file_directory =
+        line.Options.PlainPrefix.empty() && line.Options.DoorLayout.PlainPathPrefixLine == 0;
+    EXPECT_EQ(!door_file_directory, place.MapDrives);
   }
 }
 

@@ -134,6 +134,10 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
       {"a native prefix", "node1/DOOR.SYS",
        {"--door-sys", "--native", "--door-file", "node1", "--plain-prefix", "text/Plain-"},
        "text/Plain-SEC.BBS", "colour/20SEC.CLR"},
+      // The directory DOOR.SYS was found in is a path as it stands, whatever
+      // --drive maps.
+      {"a directory named like a drive", "C:/DOOR.SYS",
+       {"--door-sys", "--door-file", "C:/DOOR.SYS", "--drive", "C=text"}, "C:/SEC.BBS"},
       {"SFDOORS.DAT with a DOS prefix", "SFDOORS.DAT", {"--plain-prefix", "TEXT\\"},
        "text/SEC.BBS"},
       {"SFDOORS.DAT with a native prefix", "SFDOORS.DAT",
