@@ -175,5 +175,5 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
 PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix) {
   if (!options.PlainPrefix.empty()) return {options.PlainPrefix, options.Names};
   if (options.DoorLayout.PlainPathPrefixLine != 0) return {door_prefix, options.Names};
-  return {door_file_directory(options.DoorFile), NameRule::kNative, false};
+  return {door_file_directory(options.DoorFile), NameRule::kSystemPath};
 }

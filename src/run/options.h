@@ -31,14 +31,13 @@ struct RunOptions {
 struct PlainPlace {
   ByteText Prefix;
   NameRule Names = NameRule::kDos;
-  bool MapDrives = true;  // false: a path of this system as it stands, whatever --drive maps
 };
 
 // The plain file's place under `options` for a door file whose plain-file
 // line holds `door_prefix`: --plain-prefix when given, else that line, both
 // read by the run's name rule; for a door file without that line (DOOR.SYS)
-// the directory that holds it (door_file_directory), a path of this system
-// under either rule, "C:\" on Windows included.
+// the directory that holds it (door_file_directory), under
+// NameRule::kSystemPath whatever the run's rule.
 PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix);
 
 // What the arguments say: run with Options, or print the help or the version,

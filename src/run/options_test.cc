@@ -169,11 +169,12 @@ TEST(PlainPlace, PrefixAndNameRuleForEachDoorFile) {
       {"SFDOORS.DAT under --native", {"--native"}, "LINE9\\", NameRule::kNative},
       {"SFDOORS.DAT with a prefix", {"--plain-prefix", "C:\\TEXT\\"}, "C:\\TEXT\\",
        NameRule::kDos},
-      {"DOOR.SYS here", {"--door-sys"}, "", NameRule::kNative},
+      // The door file's own directory is a path as it stands: no --drive applies.
+      {"DOOR.SYS here", {"--door-sys"}, "", NameRule::kSystemPath},
       {"DOOR.SYS named", {"--door-sys", "--door-file", "node1/DOOR.SYS"}, "node1/",
-       NameRule::kNative},
+       NameRule::kSystemPath},
       {"DOOR.SYS in a directory", {"--door-sys", "--door-file", "node1"}, "node1/",
-       NameRule::kNative},
+       NameRule::kSystemPath},
       {"DOOR.SYS with a DOS prefix", {"--door-sys", "--plain-prefix", "C:\\TEXT\\"},
        "C:\\TEXT\\", NameRule::kDos},
       {"DOOR.SYS with a native prefix", {"--door-sys", "--native", "--plain-prefix", "/srv/"},
@@ -186,10 +187,7 @@ TEST(PlainPlace, PrefixAndNameRuleForEachDoorFile) {
     const PlainPlace place = plain_place(line.Options, "LINE9\\");
     EXPECT_EQ(c.prefix, place.Prefix);
     EXPECT_EQ(c.names, place.Names);
-    // The door file's own directory is a path as it stands: no --drive applies.
-    const bool door_file_directory =
-        line.Options.PlainPrefix.empty() && line.Options.DoorLayout.PlainPathPrefixLine == 0;
-    EXPECT_EQ(!door_file_directory, place.MapDrives);
+
   }
 }
 

@@ -44,9 +44,7 @@ int run(Console& console, const RunOptions& options) {
     summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);
     write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes);
-    write_plain_display(summary, console,
-                        {plain.Names, plain.MapDrives ? options.Drives : DriveMap{}},
-                        options.Codes);
+    write_plain_display(summary, console, {plain.Names, options.Drives}, options.Codes);
     return 0;
   } catch (const std::exception&) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.

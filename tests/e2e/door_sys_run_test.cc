@@ -138,6 +138,8 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
       // --drive maps.
       {"a directory named like a drive", "C:/DOOR.SYS",
        {"--door-sys", "--door-file", "C:/DOOR.SYS", "--drive", "C=text"}, "C:/SEC.BBS"},
+      {"a directory whose name holds a backslash", "node\\1/DOOR.SYS",
+       {"--door-sys", "--door-file", "node\\1/DOOR.SYS"}, "node\\1/SEC.BBS"},
       {"SFDOORS.DAT with a DOS prefix", "SFDOORS.DAT", {"--plain-prefix", "TEXT\\"},
        "text/SEC.BBS"},
       {"SFDOORS.DAT with a native prefix", "SFDOORS.DAT",

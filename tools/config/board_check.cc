@@ -373,8 +373,7 @@ CheckReport check_board(const RunOptions& options) {
   try {
     add("plain file", quoted_for_reading(plain_name) + " (" + plain_source +
                           ", \"sec.bbs\") goes to " +
-                          display_target(plain_name,
-                                         {plain.Names, plain.MapDrives ? options.Drives : DriveMap{}}));
+                          display_target(plain_name, {plain.Names, options.Drives}));
   } catch (const DoorFailure& failure) {
     return fail("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
                 quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
