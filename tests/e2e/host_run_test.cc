@@ -43,8 +43,9 @@ TEST(HostFixtures, AreTheHostsBytes) {
 
 // Synchronet on Linux, installed at ROOT/opt/synchronet: the door's start-up
 // directory xtrn/vantrell holds vantrell.cfg, the drop file is in the node
-// directory, line 9 names that directory natively. README:
-//   vantrell --native --door-file %f
+// directory, line 9 names that directory natively. The recipe (%n is the node
+// directory; a full path to the file works as well):
+//   vantrell --native --door-file %n --codes synchronet --console cp437
 TEST(HostRun, SynchronetOnLinux) {
   struct Case {
     const char* why;
@@ -78,7 +79,8 @@ TEST(HostRun, SynchronetOnLinux) {
           c.directory_given ? board + "/node1/" : board + "/node1/" + c.drop_file;
       const ProgramRun run =
           run_program(VANTRELL_BINARY,
-                      plus({"--native", "--door-file", door_file_argument}, codes.Arguments),
+                      plus({"--native", "--door-file", door_file_argument, "--console", "cp437"},
+                           codes.Arguments),
                       board + "/xtrn/vantrell");
       // 38950 downloads over 412 uploads.
       CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", 94);
@@ -111,7 +113,8 @@ TEST(HostRun, SynchronetOnLinuxWithoutNativeFailsAsBefore) {
 
 // Synchronet on Windows, board at C:\sbbs: the same 32 lines with CR LF and
 // Windows paths. Here drive C is a directory of the scratch tree, given with
-// --drive; on Windows the README line is: vantrell --native --door-file %f
+// --drive; on Windows the recipe is:
+//   vantrell.exe --native --door-file %n --codes synchronet --console cp437
 TEST(HostRun, SynchronetOnWindows) {
   for (const CodeSetRun& codes : code_set_runs("2210", "19874")) {
     SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
@@ -135,8 +138,8 @@ TEST(HostRun, SynchronetOnWindows) {
 }
 
 // Icy Board: the door runs in its own directory with the drop file beside
-// it, and line 9 is always C:\SFBBS\. README:
-//   vantrell --native --drive C=DIR   (with DIR/SFBBS created)
+// it, and line 9 is always C:\SFBBS\. The recipe:
+//   vantrell --native --drive C=DIR --codes pcboard --console cp437   (DIR/SFBBS created)
 TEST(HostRun, IcyBoard) {
   for (const CodeSetRun& codes : code_set_runs("1533", "40960")) {
     SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
@@ -147,7 +150,7 @@ TEST(HostRun, IcyBoard) {
     write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
     const auto before = snapshot(tmp.path());
     const ProgramRun run = run_program(
-        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy}, codes.Arguments),
+        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy, "--console", "cp437"}, codes.Arguments),
         icy + "/doors/vantrell");
     // 300 downloads over 25 uploads; level 110 has no enforced ratio.
     expect_host_run(run, tmp.path(), before,
