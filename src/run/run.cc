@@ -40,16 +40,19 @@ int run(Console& console, const RunOptions& options) {
   RunOutcome outcome;
   int status = 0;
   try {
+    const DoorFileLayout& layout = options.DoorLayout;
     const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
-                                         last_door_line_placed(options.Codes));
-    outcome.Level = door_line(door, kSecurityLevelLine);
-    const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
-    const CallerSummary summary =
-        build_summary(door, config.Config, config.Level, options.Counts);
-    const NameMapping names{options.Names, options.Drives};
+                                         last_door_line_placed(options.Codes, layout), layout);
+    outcome.Level = door_line(door, layout.SecurityLevelLine);
+    const ConfigFile config = read_config(door_line(door, layout.SecurityLevelLine));
+    CallerSummary summary = build_summary(door, config.Config, config.Level, options.Counts);
+    const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
+    summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);
-    outcome.Written.push_back(write_colour_display(summary, console, names, options.Codes));
-    outcome.Written.push_back(write_plain_display(summary, console, names, options.Codes));
+    outcome.Written.push_back(
+        write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes));
+    outcome.Written.push_back(
+        write_plain_display(summary, console, {plain.Names, options.Drives}, options.Codes));
   } catch (const std::exception& failure) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.
     show_failure_report(console);

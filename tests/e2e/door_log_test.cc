@@ -120,7 +120,7 @@ TEST(DoorLog, AFailedRunSaysWhy) {
          lines.resize(12);
          write_file(b / "SFDOORS.DAT", join_lines(lines));
        },
-       "- failed: SFDOORS.DAT ends after line 12; the door reads its 34 lines"},
+       "- failed: SFDOORS.DAT ends after line 12; the door reads lines 1 to 34 of it"},
       {"no configuration", [](const TempDir& b) { std::filesystem::remove(b / "vantrell.cfg"); },
        "20 failed: no vantrell.cfg (in any letter case) in the current directory, %d"},
       {"a configuration of two lines",
