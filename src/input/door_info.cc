@@ -51,7 +51,7 @@ DoorInfo read_door_info(const std::string& door_file, LineRule rule, int last_li
 std::string door_file_directory(const std::string& door_file) {
   if (door_file.empty()) return "";
   if (is_directory(door_file))
-    return is_path_separator(door_file.back()) ? door_file : door_file + path_separator();
+    return is_path_separator(door_file.back()) ? door_file : door_file + "/";
   std::size_t end = native_path_start(door_file).Length;  // "C:door.sys" on Windows: "C:"
   for (std::size_t i = end; i < door_file.size(); ++i)
     if (is_path_separator(door_file[i])) end = i + 1;
