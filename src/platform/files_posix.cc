@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "run/door_failure.h"
@@ -19,6 +21,38 @@ constexpr int kMaxNameAttempts = 100;
 constexpr int kRemovingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 bool g_unnamed_allowed = true;
+
+// A killed run's temporary file older than this, of a process that is gone,
+// is left over for good.
+constexpr time_t kStaleTemporaryAge = 60;
+
+// The fault inject_directory_fault asks for: the directory, by its device and
+// inode, and the error; Error 0 is none.
+struct DirectoryFault {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  int Error = 0;
+  bool Entries = false;
+};
+DirectoryFault g_directory_fault;
+
+bool is_faulty_directory(int directory) {
+  if (g_directory_fault.Error == 0) return false;
+  struct stat st;
+  return ::fstat(directory, &st) == 0 && st.st_dev == g_directory_fault.Device &&
+         st.st_ino == g_directory_fault.Inode;
+}
+
+bool is_faulty_directory(const std::string& directory) {
+  if (g_directory_fault.Error == 0) return false;
+  struct stat st;
+  return ::stat(directory.empty() ? "." : directory.c_str(), &st) == 0 &&
+         st.st_dev == g_directory_fault.Device && st.st_ino == g_directory_fault.Inode;
+}
+
+// "No such entry": the name, or a directory on its way, does not exist. A
+// link that leads in a loop leads nowhere too.
+bool is_no_such_entry(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
 [[noreturn]] void fail(const std::string& what) {
   throw DoorFailure(what + ": " + std::strerror(errno));
@@ -106,6 +140,22 @@ void drop_pending(int directory, const std::string& name) {
     if (pending.Used && pending.Directory == directory && name == pending.Name) pending.Used = 0;
 }
 
+// Every name of the open directory `dir`, "." and ".." left out; nothing when
+// the system cannot read it to the end (errno then says why).
+std::optional<std::vector<std::string>> read_entries(DIR* dir) {
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (errno == 0 && is_faulty_directory(::dirfd(dir))) errno = g_directory_fault.Error;
+  if (errno != 0) return std::nullopt;
+  return names;
+}
+
 std::string temporary_name(const std::string& target, int attempt) {
   std::string name = "." + target + "." + std::to_string(::getpid());
   if (attempt > 0) name += "." + std::to_string(attempt);
@@ -130,6 +180,19 @@ int open_directory(int base, const std::string& path) {
   return ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// True when the link whose status is `link`, in the directory `directory`, is
+// one the kernel's protected-symlink rule lets this process follow: a link in
+// a sticky directory that everyone may write is followed only when its owner
+// is the directory's owner or the process's own user. The door follows its
+// display files' links itself, so it keeps that rule whatever the machine's
+// setting, and another user's link in /tmp never leads it to a file of its own.
+bool may_follow(int directory, const struct stat& link) {
+  struct stat st;
+  if (::fstat(directory, &st) != 0) return false;
+  const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == st.st_uid || link.st_uid == ::geteuid();
+}
+
 // Follows links from TargetName in Directory to the final target, moving
 // Directory along. Returns the final target's status, or nothing when no
 // target exists and no link led there.
@@ -139,12 +202,20 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
     if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
                   AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && hops == 0) return std::nullopt;
-      fail_replacement(file, file.Shown + ": the link leads nowhere");
+      if (errno == ENOENT) fail_replacement(file, file.Shown + ": the link leads nowhere");
+      fail_replacement(file, file.Shown + ": cannot read the status of " +
+                                 join(file.DirectoryPath, file.TargetName));
     }
     if (!S_ISLNK(st.st_mode)) return st;
     if (hops == kMaxLinkHops) {
       errno = ELOOP;
       fail_replacement(file, file.Shown + ": too many links");
+    }
+    if (!may_follow(static_cast<int>(file.Directory), st)) {
+      errno = EACCES;
+      fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+                                 " is a link in a sticky directory that everyone may write, "
+                                 "owned by neither the directory's owner nor this user");
     }
     std::string link(256, '\0');
     for (;;) {
@@ -174,6 +245,59 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
       file.DirectoryPath = absolute ? directory : join(file.DirectoryPath, directory);
     }
     file.TargetName = base;
+  }
+}
+
+// `digits` as a decimal number without a leading zero, or -1.
+long long decimal_of(std::string_view digits) {
+  if (digits.empty() || digits.size() > 10 || digits.front() == '0') return -1;
+  long long value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The process id in `name` when it is a temporary name of `target` as
+// temporary_name makes them (".NAME.<pid>" or ".NAME.<pid>.<attempt>"), else 0.
+pid_t pid_of_temporary(const std::string& name, const std::string& target) {
+  const std::string stem = "." + target + ".";
+  if (name.compare(0, stem.size(), stem) != 0) return 0;
+  std::string_view rest = std::string_view(name).substr(stem.size());
+  const std::size_t dot = rest.find('.');
+  if (dot != std::string_view::npos && decimal_of(rest.substr(dot + 1)) < 1) return 0;
+  const long long pid = decimal_of(rest.substr(0, dot));
+  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes what runs killed by SIGKILL left of their new files for this target:
+// regular files under a temporary name of it whose process no longer exists,
+// not written to for over a minute. A link of such a name is never followed,
+// and whatever cannot be removed stays.
+void remove_stale_temporaries(ReplacementFile& file) {
+  const int copy = ::fcntl(static_cast<int>(file.Directory), F_DUPFD_CLOEXEC, 0);
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (dir == nullptr) {
+    if (copy >= 0) ::close(copy);
+    fail_replacement(file, "cannot read the directory " + file.DirectoryPath);
+  }
+  ::rewinddir(dir);
+  const std::optional<std::vector<std::string>> names = read_entries(dir);
+  const int error = errno;
+  ::closedir(dir);
+  errno = error;
+  if (!names) fail_replacement(file, "cannot read the directory " + file.DirectoryPath);
+  const time_t now = std::time(nullptr);
+  for (const std::string& name : *names) {
+    const pid_t pid = pid_of_temporary(name, file.TargetName);
+    if (pid == 0) continue;
+    struct stat st;
+    if (::fstatat(static_cast<int>(file.Directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || now - st.st_mtime <= kStaleTemporaryAge)
+      continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(static_cast<int>(file.Directory), name.c_str(), 0);
   }
 }
 
@@ -290,20 +414,28 @@ bool may_create_in(const std::string& directory) {
 }
 
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  const std::string path = directory.empty() ? "." : directory;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) {
+    if (is_no_such_entry(errno)) return std::nullopt;
+    fail(path + ": cannot read the directory");
   }
+  const std::optional<std::vector<std::string>> names = read_entries(dir);
+  const int error = errno;
   ::closedir(dir);
+  errno = error;
+  if (!names) fail(path + ": cannot read the directory");
   return names;
 }
 
 EntryType entry_type(const std::string& directory, const std::string& name) {
   struct stat st;
-  if (::stat(join(directory, name).c_str(), &st) != 0) return EntryType::kMissing;
+  if (g_directory_fault.Entries && is_faulty_directory(directory)) {
+    errno = g_directory_fault.Error;
+    return EntryType::kUnknown;
+  }
+  if (::stat(join(directory, name).c_str(), &st) != 0)
+    return is_no_such_entry(errno) ? EntryType::kMissing : EntryType::kUnknown;
   if (S_ISREG(st.st_mode)) return EntryType::kRegular;
   if (S_ISDIR(st.st_mode)) return EntryType::kDirectory;
   return EntryType::kOther;
@@ -320,6 +452,16 @@ ReplacementFile create_replacement(const std::string& directory, const std::stri
   if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
 
   const std::optional<struct stat> replaced = follow_links(file);
+  if (replaced && !S_ISREG(replaced->st_mode)) {
+    errno = S_ISDIR(replaced->st_mode) ? EISDIR : EINVAL;
+    fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+                               " is not a regular file (a directory, device, FIFO or socket), "
+                               "so it is not replaced");
+  }
+  remove_stale_temporaries(file);
+  // A file size limit (ulimit -f) then makes a write fail, as a full disk
+  // does, instead of ending the process in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   file.File = create_unnamed(file);
   if (file.File == kNoFile) create_named(file);
   if (replaced && S_ISREG(replaced->st_mode)) keep_owner_and_mode(file, *replaced);
@@ -369,6 +511,15 @@ std::string close_replacement(ReplacementFile& file) {
 
 void commit_replacement(ReplacementFile& file) {
   {
+    // Someone may have put a FIFO or a device in the target's place since it
+    // was created; rename would replace that too.
+    struct stat st;
+    if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode)) {
+      errno = EINVAL;
+      fail_replacement(file, file.Shown + ": the target is no longer a regular file");
+    }
     SignalsHeld held;
     if (::renameat(static_cast<int>(file.Directory), file.TemporaryName.c_str(),
                    static_cast<int>(file.Directory), file.TargetName.c_str()) != 0)
@@ -395,3 +546,10 @@ void discard_replacement(ReplacementFile& file) noexcept {
 }
 
 void allow_unnamed_replacements(bool allowed) { g_unnamed_allowed = allowed; }
+
+void inject_directory_fault(const std::string& directory, int error, bool entries_too) {
+  g_directory_fault = DirectoryFault{};
+  struct stat st;
+  if (error == 0 || ::stat(directory.c_str(), &st) != 0) return;
+  g_directory_fault = DirectoryFault{st.st_dev, st.st_ino, error, entries_too};
+}
