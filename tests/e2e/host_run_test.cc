@@ -300,6 +300,10 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--drive", "C=missing"}, "vantrell: --drive C=missing: not an existing directory\n"},
       {{"--drive", "C=display", "--drive", "c=display"}, "vantrell: --drive C: given twice\n"},
       {{"node1"}, "vantrell: unexpected argument \"node1\"\n"},
+      // Control bytes in an argument are shown as \xHH: one line, no cursor moved.
+      {{"--codes", "a\nb\x1b[2J"},
+       "vantrell: --codes \"a\\x0Ab\\x1B[2J\": not one of classic, synchronet and pcboard\n"},
+      {{"node\r\n1\x7f"}, "vantrell: unexpected argument \"node\\x0D\\x0A1\\x7F\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
