@@ -12,6 +12,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/temporary_names.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -21,10 +22,6 @@ constexpr int kMaxNameAttempts = 100;
 constexpr int kRemovingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 bool g_unnamed_allowed = true;
-
-// A killed run's temporary file older than this, of a process that is gone,
-// is left over for good.
-constexpr time_t kStaleTemporaryAge = 60;
 
 // The fault inject_directory_fault asks for: the directory, by its device and
 // inode, and the error; Error 0 is none.
@@ -156,10 +153,8 @@ std::optional<std::vector<std::string>> read_entries(DIR* dir) {
   return names;
 }
 
-std::string temporary_name(const std::string& target, int attempt) {
-  std::string name = "." + target + "." + std::to_string(::getpid());
-  if (attempt > 0) name += "." + std::to_string(attempt);
-  return name;
+std::string own_temporary_name(const std::string& target, int attempt) {
+  return temporary_name(target, static_cast<std::uint32_t>(::getpid()), attempt);
 }
 
 // The path under which the process reaches an open file; linking it gives an
@@ -248,29 +243,6 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
   }
 }
 
-// `digits` as a decimal number without a leading zero, or -1.
-long long decimal_of(std::string_view digits) {
-  if (digits.empty() || digits.size() > 10 || digits.front() == '0') return -1;
-  long long value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The process id in `name` when it is a temporary name of `target` as
-// temporary_name makes them (".NAME.<pid>" or ".NAME.<pid>.<attempt>"), else 0.
-pid_t pid_of_temporary(const std::string& name, const std::string& target) {
-  const std::string stem = "." + target + ".";
-  if (name.compare(0, stem.size(), stem) != 0) return 0;
-  std::string_view rest = std::string_view(name).substr(stem.size());
-  const std::size_t dot = rest.find('.');
-  if (dot != std::string_view::npos && decimal_of(rest.substr(dot + 1)) < 1) return 0;
-  const long long pid = decimal_of(rest.substr(0, dot));
-  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
-}
-
 // Removes what runs killed by SIGKILL left of their new files for this target:
 // regular files under a temporary name of it whose process no longer exists,
 // not written to for over a minute. A link of such a name is never followed,
@@ -290,11 +262,11 @@ void remove_stale_temporaries(ReplacementFile& file) {
   if (!names) fail_replacement(file, "cannot read the directory " + file.DirectoryPath);
   const time_t now = std::time(nullptr);
   for (const std::string& name : *names) {
-    const pid_t pid = pid_of_temporary(name, file.TargetName);
+    const pid_t pid = static_cast<pid_t>(process_of_temporary(name, file.TargetName));
     if (pid == 0) continue;
     struct stat st;
     if (::fstatat(static_cast<int>(file.Directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || now - st.st_mtime <= kStaleTemporaryAge)
+        !S_ISREG(st.st_mode) || now - st.st_mtime <= kStaleTemporarySeconds)
       continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     ::unlinkat(static_cast<int>(file.Directory), name.c_str(), 0);
@@ -319,7 +291,7 @@ FileHandle create_unnamed(const ReplacementFile& file) {
 void create_named(ReplacementFile& file) {
   install_removing_handlers();
   for (int attempt = 0;; ++attempt) {
-    const std::string name = temporary_name(file.TargetName, attempt);
+    const std::string name = own_temporary_name(file.TargetName, attempt);
     SignalsHeld held;
     const int created = ::openat(static_cast<int>(file.Directory), name.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -492,7 +464,7 @@ std::string close_replacement(ReplacementFile& file) {
   // file gets a name of its own first and is then renamed over the target.
   // Only a SIGKILL between here and the rename can leave that name behind.
   for (int attempt = 0; file.TemporaryName.empty(); ++attempt) {
-    const std::string name = temporary_name(file.TargetName, attempt);
+    const std::string name = own_temporary_name(file.TargetName, attempt);
     if (::linkat(AT_FDCWD, descriptor_name.c_str(), static_cast<int>(file.Directory),
                  name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.TemporaryName = name;
