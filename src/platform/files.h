@@ -99,7 +99,9 @@ struct ReplacementFile {
 // The new file is made in the target's own directory, unnamed where the file
 // system allows it; elsewhere under a hidden name (".NAME.<pid>") that a
 // hang-up, interrupt, quit or termination signal removes before the process
-// ends. A replaced file's permission bits are kept, and its owner and group
+// ends (on Windows: marked for deletion, so that any end of the process takes
+// it, until it is complete and again while a held target is waited for). A
+// file size limit makes a write fail instead of ending the process. A replaced file's permission bits are kept, and its owner and group
 // where the process may set them; a new one gets 0666 less the umask.
 // Throws DoorFailure, leaving nothing behind and changing nothing, when the
 // directory cannot be opened or read, a link leads nowhere, into a directory
@@ -113,8 +115,11 @@ ReplacementFile create_replacement(const std::string& directory, const std::stri
 void write_replacement(ReplacementFile& file, std::string_view bytes);
 
 // Flushes the new file to the disk, names it (where it has no name yet) and
-// closes it. Returns its path, so that it can be checked before it replaces
-// the target. Throws DoorFailure when any of it fails, removing the new file.
+// closes it for writing. Returns its path, so that it can be read back before
+// it replaces the target. (Windows keeps the file open, shared for reading,
+// until commit_replacement, and gives it the replaced file's attributes and
+// access list here.) Throws DoorFailure when any of it fails, removing the new
+// file.
 std::string close_replacement(ReplacementFile& file);
 
 // Puts the closed new file in the target's place in one step, so that the
