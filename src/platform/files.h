@@ -110,6 +110,12 @@ struct ReplacementFile {
 // FIFO, a socket), or the file cannot be created.
 ReplacementFile create_replacement(const std::string& directory, const std::string& name);
 
+// Follows `name` in `directory` as create_replacement does and throws
+// DoorFailure where it would refuse the target (a link that leads nowhere or
+// out of a sticky directory against the rule, a target that is no regular
+// file, a directory that cannot be opened), creating and removing nothing.
+void check_replacement_target(const std::string& directory, const std::string& name);
+
 // Hands every byte of `bytes` to the file system before it returns. Throws
 // DoorFailure when a write fails, removing the new file.
 void write_replacement(ReplacementFile& file, std::string_view bytes);

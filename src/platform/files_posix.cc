@@ -332,6 +332,26 @@ void keep_owner_and_mode(ReplacementFile& file, const struct stat& replaced) {
     fail_replacement(file, "cannot set the permissions of the new " + file.Shown);
 }
 
+// Opens the directory of `name` and follows its links to the final target
+// (the rules of create_replacement), leaving `file` at it. Returns the final
+// target's status when it exists; it is then a regular file.
+std::optional<struct stat> locate_target(ReplacementFile& file, const std::string& directory,
+                                         const std::string& name) {
+  file.DirectoryPath = directory.empty() ? "." : directory;
+  file.TargetName = name;
+  file.Shown = join(directory, name);
+  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
+  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
+  const std::optional<struct stat> replaced = follow_links(file);
+  if (replaced && !S_ISREG(replaced->st_mode)) {
+    errno = S_ISDIR(replaced->st_mode) ? EISDIR : EINVAL;
+    fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+                               " is not a regular file (a directory, device, FIFO or socket), "
+                               "so it is not replaced");
+  }
+  return replaced;
+}
+
 }  // namespace
 
 // ---- Reading an input file
@@ -417,27 +437,20 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
 
 ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
   ReplacementFile file;
-  file.DirectoryPath = directory.empty() ? "." : directory;
-  file.TargetName = name;
-  file.Shown = join(directory, name);
-  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
-  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
-
-  const std::optional<struct stat> replaced = follow_links(file);
-  if (replaced && !S_ISREG(replaced->st_mode)) {
-    errno = S_ISDIR(replaced->st_mode) ? EISDIR : EINVAL;
-    fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
-                               " is not a regular file (a directory, device, FIFO or socket), "
-                               "so it is not replaced");
-  }
+  const std::optional<struct stat> replaced = locate_target(file, directory, name);
   remove_stale_temporaries(file);
   // A file size limit (ulimit -f) then makes a write fail, as a full disk
   // does, instead of ending the process in the middle of a file.
   std::signal(SIGXFSZ, SIG_IGN);
   file.File = create_unnamed(file);
   if (file.File == kNoFile) create_named(file);
-  if (replaced && S_ISREG(replaced->st_mode)) keep_owner_and_mode(file, *replaced);
+  if (replaced) keep_owner_and_mode(file, *replaced);
   return file;
+}
+
+void check_replacement_target(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
 }
 
 void write_replacement(ReplacementFile& file, std::string_view bytes) {

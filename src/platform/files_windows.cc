@@ -356,8 +356,11 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
   return EntryType::kRegular;
 }
 
-ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
-  ReplacementFile file;
+namespace {
+
+// Follows `name` in `directory` to the final target (the rules of
+// create_replacement), leaving `file` at it.
+void locate_target(ReplacementFile& file, const std::string& directory, const std::string& name) {
   file.Shown = join(directory, name);
   file.DirectoryPath = directory;
   file.TargetName = name;
@@ -382,6 +385,18 @@ ReplacementFile create_replacement(const std::string& directory, const std::stri
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     fail(file.Shown + ": not a regular file (a directory or a device), so it is not replaced",
          ERROR_DIRECTORY);
+}
+
+}  // namespace
+
+void check_replacement_target(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
+}
+
+ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
   remove_stale_temporaries(file.DirectoryPath, file.TargetName, file.Shown);
 
   // Shared for reading, so that the complete file can be read back by name

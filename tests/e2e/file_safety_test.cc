@@ -768,6 +768,12 @@ TEST(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
     ASSERT_EQ(0, ::chown((board / "display").c_str(), c.DisplayOwner, c.DisplayOwner));
     ASSERT_EQ(0, ::chmod((board / "display").c_str(), c.DisplayMode));
     auto expected = snapshot(board.path());
+    // vantrell-config check foresees it.
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
+    EXPECT_EQ(c.Followed ? 0 : 1, check.Status) << check.Out;
+    if (!c.Followed) {
+      EXPECT_NE(std::string::npos, check.Out.find("sticky directory")) << check.Out;
+    }
     const ProgramRun outcome = run_door(board.path());
     if (c.Followed) {
       EXPECT_EQ(0, outcome.Status);

@@ -136,6 +136,7 @@ std::string display_target(const ByteText& name, const NameMapping& names) {
     if (names && std::find(names->begin(), names->end(), target.FileName) != names->end())
       throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
                         "the display file through it");
+    check_replacement_target(target.Directory, target.FileName);
     return path + " (a new file)";
   }
   if (type == EntryType::kDirectory)
@@ -145,6 +146,7 @@ std::string display_target(const ByteText& name, const NameMapping& names) {
                       "never replaces one");
   if (type == EntryType::kUnknown)
     throw DoorFailure(path + ": the system cannot tell what it is; the door fails there");
+  check_replacement_target(target.Directory, target.FileName);
   return path + " (replacing the file there)";
 }
 
