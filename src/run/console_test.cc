@@ -60,11 +60,26 @@ TEST(WriteText, EndsTheLineFirstOnlyWhenTheTextDoesNotFit) {
   }
 }
 
-TEST(WriteText, BoxCharactersAreUtf8AndCountOneColumn) {
-  CapturedConsole captured;
-  write_text(captured.console, "\xDA\xC4\xBF\xC0\xD9\xB3");
-  EXPECT_EQ("┌─┐└┘│", captured.bytes());
-  EXPECT_EQ(6, captured.console.Column);
+TEST(WriteText, BoxCharactersAreTheirBytesOrUtf8AndCountOneColumn) {
+  for (bool utf8 : {false, true}) {
+    CapturedConsole captured;
+    captured.console.Utf8 = utf8;
+    write_text(captured.console, "\xDA\xC4\xBF\xC0\xD9\xB3");
+    EXPECT_EQ(utf8 ? "┌─┐└┘│" : "\xDA\xC4\xBF\xC0\xD9\xB3", captured.bytes());
+    EXPECT_EQ(6, captured.console.Column);
+  }
+}
+
+// A file or a pipe is no terminal: code page 437 unless --console says utf8.
+TEST(OpenConsole, OffATerminalOnlyTheOptionGivesUtf8) {
+  MemoryFile file;
+  EXPECT_FALSE(open_console(file.descriptor(), ConsoleCharset::kByTerminal).Utf8);
+  EXPECT_FALSE(open_console(file.descriptor(), ConsoleCharset::kCp437).Utf8);
+  const Console utf8 = open_console(file.descriptor(), ConsoleCharset::kUtf8);
+  EXPECT_TRUE(utf8.Utf8);
+  EXPECT_EQ(file.descriptor(), utf8.Descriptor);
+  EXPECT_EQ(0, utf8.Column);
+  EXPECT_FALSE(utf8.Characters);
 }
 
 TEST(Console, ProgressMarksWrapAtTheEdgeAndBeepsDoNotMove) {

@@ -14,6 +14,7 @@
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
+#include "run/cp437.h"
 #include "test_support.h"
 
 namespace {
@@ -300,6 +301,9 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--drive", "C=missing"}, "vantrell: --drive C=missing: not an existing directory\n"},
       {{"--drive", "C=display", "--drive", "c=display"}, "vantrell: --drive C: given twice\n"},
       {{"node1"}, "vantrell: unexpected argument \"node1\"\n"},
+      {{"--console", "ascii"}, "vantrell: --console \"ascii\": not one of cp437 and utf8\n"},
+      {{"--console=utf8", "--console", "utf8"}, "vantrell: --console given twice\n"},
+      {{"--native", "--console"}, "vantrell: --console needs a value\n"},
       // Control bytes in an argument are shown as \xHH: one line, no cursor moved.
       {{"--codes", "a\nb\x1b[2J"},
        "vantrell: --codes \"a\\x0Ab\\x1B[2J\": not one of classic, synchronet and pcboard\n"},
@@ -315,9 +319,37 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ("", run.Out);
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+                  "                [--console NAME]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));
+  }
+}
+
+// On a pipe the console is code page 437 unless --console says utf8; the
+// display files stay the same either way.
+TEST(DoorCommandLine, ConsoleOptionOnAPipe) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"--console", "cp437"}, complete_console()},
+      {{"--console=utf8"}, cp437_to_utf8(complete_console())},
+      {{"--native", "--door-file", ".", "--console", "utf8"}, cp437_to_utf8(complete_console())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    TempDir board(false);
+    install_example(board);
+    const auto before = snapshot(board.path());
+    const ProgramRun run = run_program(VANTRELL_BINARY, c.arguments, board.path());
+    EXPECT_EQ(0, run.Status);
+    EXPECT_EQ(visible(c.console), visible(run.Out));
+    EXPECT_EQ("", run.Err);
+    const std::map<std::string, std::string> after = snapshot(board.path());
+    EXPECT_EQ(file_bytes(expected_colour_lines(typical_caller())), after.at("display/20SEC.CLR"));
+    EXPECT_EQ(file_bytes(expected_plain_lines(typical_caller())), after.at("display/SEC.BBS"));
   }
 }
 
