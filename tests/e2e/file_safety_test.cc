@@ -813,6 +813,28 @@ TEST(FileSizeLimit, IsAFailedWriteNotAnEndedRun) {
   }
 }
 
+// A host that sends the console to a file under the same limit: the banner
+// fills the file to the limit, the rest of the console is given up, and the
+// run still ends in the failure report's status.
+TEST(FileSizeLimit, AConsoleFileAtTheLimitDoesNotEndTheRun) {
+  TempDir board(false);
+  TempDir elsewhere(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  const auto before = snapshot(board.path());
+  const std::string console_file = elsewhere / "console";
+  const ProgramRun outcome = run_forked(board.path(), [&console_file] {
+    const int console = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const rlimit limit{100, 100};
+    if (console < 0 || ::dup2(console, 1) != 1 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return 126;
+    return exec_door();
+  });
+  EXPECT_EQ(1, outcome.Status);
+  EXPECT_EQ(visible(banner().substr(0, 100)), visible(read_file(console_file).value_or("")));
+  EXPECT_EQ(before, snapshot(board.path()));
+}
+
 // ---- Temporary files left by runs killed beyond any handler
 
 // Sets the times of `path` (a link itself, not followed) to `age` seconds ago.
