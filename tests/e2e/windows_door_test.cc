@@ -208,9 +208,14 @@ struct StartedDoor {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = null_device;
-    std::string command_line = "\"" + std::string(VANTRELL_BINARY) + "\" " + arguments;
-    started = ::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                               directory.c_str(), &startup, &process) != 0;
+    // Wine now and then fails to start a process right after a kill.
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::string command_line = "\"" + std::string(VANTRELL_BINARY) + "\" " + arguments;
+      started = ::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 directory.c_str(), &startup, &process) != 0;
+      error = ::GetLastError();
+    }
   }
   ~StartedDoor() {
     if (started) {
@@ -229,6 +234,7 @@ struct StartedDoor {
   HANDLE null_device = INVALID_HANDLE_VALUE;
   PROCESS_INFORMATION process{};
   bool started = false;
+  DWORD error = 0;  // of the last attempt to start it
 };
 
 const char kOldColour[] = "an earlier colour screen\r\n";
@@ -261,7 +267,7 @@ TEST(WindowsDoorRun, KilledWhileWaitingForAHeldTargetLeavesNothing) {
 }
 
 // Killed at any moment of a run, the door leaves each display file old or
-// complete new, never missing, and no new file of its own.
+// complete new, never missing.
 TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
   const std::string new_colour = file_bytes(expected_colour_lines(typical_caller()));
   const std::string new_plain = file_bytes(expected_plain_lines(typical_caller()));
@@ -288,16 +294,20 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
     write_file(board / "display/SEC.BBS", kOldPlain);
     {
       StartedDoor door(board.path());
-      ASSERT_TRUE(door.started);
+      ASSERT_TRUE(door.started) << "Windows error " << door.error;
       std::this_thread::sleep_for(delay);
       door.kill();
     }
-    // Only a kill in the instant between a complete file's last mark being
-    // lifted and its rename can leave it; a later run removes it.
+    // Only a kill in the instant between creating a new file and marking it,
+    // or between lifting the mark and the rename, can leave it; a later run
+    // removes it once it is a minute old.
     for (const std::string& name : entries(board / "display")) {
       if (name == "20SEC.CLR" || name == "SEC.BBS") continue;
       const std::string bytes = read_file(board / ("display/" + name)).value_or("");
-      EXPECT_TRUE(bytes == new_colour || bytes == new_plain) << name << ": " << visible(bytes);
+      const bool colour_file = name.rfind(".20SEC.CLR.", 0) == 0;
+      EXPECT_TRUE(colour_file || name.rfind(".SEC.BBS.", 0) == 0) << name;
+      EXPECT_TRUE(bytes.empty() || bytes == (colour_file ? new_colour : new_plain))
+          << name << ": " << visible(bytes);
       ++left_behind;
     }
     const std::string colour = read_file(board / "display/20SEC.CLR").value_or("<missing>");
@@ -307,7 +317,7 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
     new_files += (colour == new_colour) + (plain == new_plain);
   }
   std::printf("a run takes %lld ms here; %d of %d display files were new when killed, %d "
-              "complete new files left under their temporary names\n",
+              "new files left under their temporary names\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
               new_files, 2 * kKills, left_behind);
