@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
+
+#include "platform/console_device.h"
 
 #include "run/cp437.h"
 #include "test_support.h"
@@ -91,6 +95,25 @@ TEST(Console, ProgressMarksWrapAtTheEdgeAndBeepsDoNotMove) {
   end_line(captured.console);
   EXPECT_EQ(std::string(78, '-') + "..\a\r\n..\r\n", captured.bytes());
   EXPECT_EQ(0, captured.console.Column);
+}
+
+// The environment's locale is read for its character set only: the program's
+// own locale, every category of it, is the same afterwards.
+TEST(LocaleCharset, ReadsTheEnvironmentAndLeavesTheProgramsLocale) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved_environment = old != nullptr ? old : "";
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(locale_charset_is_utf8());
+  EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  locale_charset_is_utf8();  // true where the system has that locale
+  EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+  if (old != nullptr) {
+    ::setenv("LC_ALL", saved_environment.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
 }
 
 TEST(Cp437, UpperHalfAgreesWithTheSystemsTable) {
