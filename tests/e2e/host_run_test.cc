@@ -427,8 +427,8 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--console=utf8", "--console", "utf8"}, "vantrell: --console given twice\n"},
       {{"--native", "--console"}, "vantrell: --console needs a value\n"},
       // Control bytes in an argument are shown as \xHH: one line, no cursor moved.
-      {{"--codes", "a\nb\x1b[2J"},
-       "vantrell: --codes \"a\\x0Ab\\x1B[2J\": not one of classic, synchronet and pcboard\n"},
+      {{"--console", "a\nb\x1b[2J"},
+       "vantrell: --console \"a\\x0Ab\\x1B[2J\": not one of cp437 and utf8\n"},
       {{"node\r\n1\x7f"}, "vantrell: unexpected argument \"node\\x0D\\x0A1\\x7F\"\n"},
   };
   for (const Case& c : cases) {
