@@ -19,6 +19,7 @@
 #include "platform/file_lookup.h"
 #include "platform/system_names.h"
 #include "replace_file.h"
+#include "run/control_bytes.h"
 #include "run/door_failure.h"
 #include "screen/screen.h"
 #include "screen_html.h"
@@ -390,7 +391,7 @@ int main(int argc, char** argv) {
     print_to(stdout, std::string(kUsage) + "\n" + kHelp);
     return 0;
   } catch (const UsageError& error) {
-    print_message(kProgram, error.what());
+    print_message(kProgram, escape_control_bytes(error.what()));
     print_to(stderr, kUsage);
     return kUsageError;
   } catch (const std::exception& error) {
