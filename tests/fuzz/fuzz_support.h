@@ -4,6 +4,7 @@
 // What the fuzz targets share: a fault that stops the run, a scratch
 // directory that the readers find their files in, and text sources in memory.
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/text_reader.h"
 
@@ -43,13 +45,38 @@ inline void enter_scratch_directory() {
   });
 }
 
-// Replaces the file `name` in the working directory with `bytes`.
+// Puts `bytes` in the file `name` in the working directory, as its whole
+// content. Each file stays open from its first call on and is written over
+// and cut to length (opening, emptying and closing it cost more than most
+// executions), and left alone when it already holds these bytes.
 inline void put_file(const std::string& name, std::string_view bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  require(file != nullptr, "a scratch file can be created");
-  require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
-          "a scratch file can be written");
-  std::fclose(file);
+  struct KeptFile {
+    std::string Name;
+    int Descriptor;
+    std::string Bytes;
+  };
+  static std::vector<KeptFile> kept;
+  KeptFile* file = nullptr;
+  for (KeptFile& each : kept)
+    if (each.Name == name) file = &each;
+  if (file == nullptr) {
+    const int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    require(descriptor >= 0, "a scratch file can be created");
+    kept.push_back({name, descriptor, std::string()});
+    file = &kept.back();
+  } else if (file->Bytes == bytes) {
+    return;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::pwrite(file->Descriptor, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+    require(wrote > 0, "a scratch file can be written");
+    done += static_cast<std::size_t>(wrote);
+  }
+  require(::ftruncate(file->Descriptor, static_cast<off_t>(bytes.size())) == 0,
+          "a scratch file can be cut");
+  file->Bytes.assign(bytes);
 }
 
 // A text source reading `bytes` from an anonymous file in memory. One such

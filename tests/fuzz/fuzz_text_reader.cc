@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes = input_bytes(data, size);
+  const std::string bytes = input_bytes(data, size, next_dos_line);
   std::array<std::string, kDoorLineCount> first_lines;
   const std::size_t lines = check_reader(
       bytes, LineRule::kDos, next_dos_line, [&](std::size_t number, std::string_view line) {
