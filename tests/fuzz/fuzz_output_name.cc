@@ -166,8 +166,8 @@ void check_native(const std::string& name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   make_tree();
   return 0;
 }

@@ -12,8 +12,8 @@
 #include "input/door_info.h"
 #include "line_check.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   return 0;
 }
 

@@ -58,8 +58,8 @@ void check_against_layout(const std::vector<DisplayLine>& got,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   return 0;
 }
 
