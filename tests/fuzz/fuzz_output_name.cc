@@ -182,12 +182,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<DosName> result = rules(name, directory);
   if (is_native_name(name, NameRule::kNative) && (name.empty() || name[0] != '/')) check_native(name);
 
-  require(same(result, rules(ascii_lower(name), directory)), "letter case does not matter");
-  std::string swapped = name;
-  for (char& c : swapped) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
-  require(same(result, rules(swapped, directory)), "\\ and / are the same separator");
-  if (!(name.size() >= 2 && is_letter(name[0]) && name[1] == ':'))
+  // Letter case, the separator and a drive letter change nothing. Each input
+  // is checked for one of the three, picked by its size (the rules cost most
+  // of an execution), so that each sees every kind of name.
+  const bool has_drive = name.size() >= 2 && is_letter(name[0]) && name[1] == ':';
+  if (size % 3 == 0 || (size % 3 == 2 && has_drive)) {
+    require(same(result, rules(ascii_lower(name), directory)), "letter case does not matter");
+  } else if (size % 3 == 1) {
+    std::string swapped = name;
+    for (char& c : swapped) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    require(same(result, rules(swapped, directory)), "\\ and / are the same separator");
+  } else {
     require(same(result, rules("D:" + name, directory)), "a drive letter changes nothing");
+  }
   if (!result) return 0;
 
   require(!result->Components.empty(), "a name has a file component");

@@ -3,7 +3,8 @@
 // configuration is the example board's). The readers and the summary either
 // fail, which is the failure path, or give a summary whose two display files
 // are rendered in full; nothing else may happen. The rendered lines must be
-// the layout's, written out by hand in the tests' expectations.
+// the layout's, written out by hand in the tests' expectations, with the
+// original host's codes and with one of the @-code sets.
 
 #include <cstddef>
 #include <cstdint>
@@ -103,15 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_against_layout(colour, expected_colour_lines(summary), "the colour file is the layout");
   check_against_layout(plain, expected_plain_lines(summary), "the plain file is the layout");
 
-  // Under the @-code sets only the codes change, whatever the texts hold.
-  const ExpectedCodes pcboard = pcboard_codes(summary.KilobytesUploaded, summary.KilobytesDownloaded);
-  check_against_layout(colour_display_lines(summary, DisplayCodes::kSynchronet),
-                       expected_colour_lines(summary, synchronet_codes()), "synchronet colour file");
-  check_against_layout(plain_display_lines(summary, DisplayCodes::kSynchronet),
-                       expected_plain_lines(summary, synchronet_codes()), "synchronet plain file");
-  check_against_layout(colour_display_lines(summary, DisplayCodes::kPcboard),
-                       expected_colour_lines(summary, pcboard), "pcboard colour file");
-  check_against_layout(plain_display_lines(summary, DisplayCodes::kPcboard),
-                       expected_plain_lines(summary, pcboard), "pcboard plain file");
+  // Under the @-code sets only the codes change, whatever the texts hold. Each
+  // input is rendered under one of the two, picked by its size (the two
+  // renderings cost as much as all the rest), so both see every kind of text.
+  if (size % 2 == 0) {
+    check_against_layout(colour_display_lines(summary, DisplayCodes::kSynchronet),
+                         expected_colour_lines(summary, synchronet_codes()),
+                         "synchronet colour file");
+    check_against_layout(plain_display_lines(summary, DisplayCodes::kSynchronet),
+                         expected_plain_lines(summary, synchronet_codes()), "synchronet plain file");
+  } else {
+    const ExpectedCodes pcboard =
+        pcboard_codes(summary.KilobytesUploaded, summary.KilobytesDownloaded);
+    check_against_layout(colour_display_lines(summary, DisplayCodes::kPcboard),
+                         expected_colour_lines(summary, pcboard), "pcboard colour file");
+    check_against_layout(plain_display_lines(summary, DisplayCodes::kPcboard),
+                         expected_plain_lines(summary, pcboard), "pcboard plain file");
+  }
   return 0;
 }
