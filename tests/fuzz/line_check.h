@@ -7,9 +7,10 @@
 //
 // An input starting with 0xFF 0xFE is repeated until it passes 33 KiB, so that
 // lines can reach the 32767-byte limit. Where the rule cuts the repeated bytes
-// into short lines, they can reach no limit and only repeat themselves: then
-// the first 4 KiB are kept, which cost an eighth. Block boundaries need no
-// long input: the fuzz build reads in blocks of a few hundred bytes.
+// into lines shorter than half the limit, they come nowhere near it and only
+// repeat themselves: then the first 2 KiB are kept, which cost a sixteenth.
+// Block boundaries need no long input: the fuzz build reads in blocks of a few
+// hundred bytes.
 //
 // The size of the input picks how the reader scans (byte at a time, SSE2,
 // AVX2 where the processor has them), and whether a line is read into a string
@@ -80,8 +81,8 @@ using NextLine = std::size_t (*)(LineModel&, char*);
 std::size_t longest_line(std::string_view bytes, NextLine next_line);
 
 constexpr std::size_t kInflatedBytes = 33 * 1024;
-constexpr std::size_t kShortLineBytes = 1024;
-constexpr std::size_t kShortInflatedBytes = 4 * 1024;
+constexpr std::size_t kShortLineBytes = kMaxLineBytes / 2;
+constexpr std::size_t kShortInflatedBytes = 2 * 1024;
 
 // The input as the file's bytes under the rule `next_line` reads.
 inline std::string input_bytes(const std::uint8_t* data, std::size_t size, NextLine next_line) {
@@ -94,7 +95,7 @@ inline std::string input_bytes(const std::uint8_t* data, std::size_t size, NextL
     bytes.reserve(total);
     while (bytes.size() < total) bytes.append(bytes, 0, std::min(bytes.size(), total - bytes.size()));
     // The kept length still varies with the input, which picks the scan (see below).
-    if (longest_line(bytes, next_line) <= kShortLineBytes) bytes.resize(kShortInflatedBytes + size % 6);
+    if (longest_line(bytes, next_line) < kShortLineBytes) bytes.resize(kShortInflatedBytes + size % 6);
   }
   return bytes;
 }
