@@ -1,7 +1,7 @@
 # The Windows build, included by the top-level CMakeLists.txt: the door and
 # vantrell-config as static Win64 console programs, the tests that run on
-# Windows (under wine when cross-built), and a zip of the programs, the README
-# and the example board.
+# Windows (under wine when cross-built), and a zip of the programs, the README,
+# docs/ and the example board.
 
 foreach(program vantrell vantrell-config)
   target_link_options(${program} PRIVATE -static)
@@ -59,8 +59,10 @@ endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
+install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES example/SFDOORS.DAT example/vantrell.cfg DESTINATION example)
 install(DIRECTORY DESTINATION example/display)
+install(FILES synchronet/windows/install-xtrn.ini synchronet/vantrell-show.js DESTINATION synchronet)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vantrell)

@@ -2,25 +2,22 @@
 #define VANTRELL_TESTS_CONSOLE_EXPECTATIONS_H_
 
 // What the door prints on the console, written out by hand: box characters
-// as UTF-8, PC colours as ANSI sequences, CR LF line ends.
+// as their code page 437 bytes, PC colours as ANSI sequences, CR LF line ends.
 
 #include <cstddef>
 #include <string>
 
 inline std::string console_dashes(int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += "\xE2\x94\x80";
-  return out;
+  return std::string(static_cast<std::size_t>(count), '\xC4');
 }
 
 // An empty line, then three lines in light cyan on blue, each back to black
 // before its line end.
 inline std::string banner() {
   const std::string lines[] = {
-      "\xE2\x94\x8C" + console_dashes(74) + "\xE2\x94\x90",
-      "\xE2\x94\x82      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3   FREE ACCESS     "
-      "\xE2\x94\x82",
-      "\xE2\x94\x94" + console_dashes(74) + "\xE2\x94\x98",
+      "\xDA" + console_dashes(74) + "\xBF",
+      "\xB3      Quillmarsh BBS (555) 010-4477    SF-NET: 7:2011/3   FREE ACCESS     \xB3",
+      "\xC0" + console_dashes(74) + "\xD9",
   };
   std::string out = "\r\n";
   for (const std::string& line : lines) out += "\x1b[96;44m" + line + "\x1b[30;40m\r\n";

@@ -14,6 +14,15 @@
 // attributes. Never true on a POSIX system.
 bool is_character_console(int descriptor);
 
+// True when `descriptor` is a terminal that takes bytes: a POSIX terminal or
+// pseudo-terminal. Never true on Windows, whose console windows take
+// characters.
+bool is_byte_terminal(int descriptor);
+
+// True when the locale the environment names for characters (LC_ALL, LC_CTYPE,
+// LANG, in that order) uses UTF-8. Leaves the program's own locale as it was.
+bool locale_charset_is_utf8();
+
 // Hands every byte to `descriptor` at once, exactly as given (no line end or
 // Ctrl-Z is translated on any system).
 void write_console_bytes(int descriptor, std::string_view bytes);

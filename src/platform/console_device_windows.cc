@@ -19,6 +19,11 @@ bool is_character_console(int descriptor) {
   return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
 }
 
+// A console window takes characters (is_character_console); a pipe, a file or
+// a socket takes the code page 437 bytes.
+bool is_byte_terminal(int) { return false; }
+bool locale_charset_is_utf8() { return false; }
+
 // The C runtime's write() would turn LF into CR LF on a descriptor in text
 // mode; WriteFile hands the bytes over as they are.
 void write_console_bytes(int descriptor, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "run/console.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/console_device.h"
@@ -7,14 +8,32 @@
 
 namespace {
 
-// Code page 437 text as the console takes it: UTF-8 bytes on a byte stream,
-// Unicode characters on a console window.
+// Code page 437 text as the console takes it: Unicode characters on a console
+// window, else its bytes as they stand or as UTF-8.
 void put(const Console& console, std::string_view text) {
   if (console.Characters) {
     write_console_characters(console.Descriptor, cp437_to_utf16(text));
-  } else {
+  } else if (console.Utf8) {
     write_console_bytes(console.Descriptor, cp437_to_utf8(text));
+  } else {
+    write_console_bytes(console.Descriptor, text);
   }
+}
+
+// A host runs a door on a pseudo-terminal with one of these names and turns
+// the door's code page 437 into what its caller's terminal takes itself, so
+// UTF-8 there would reach the caller encoded twice.
+bool is_callers_line(std::string_view term) {
+  for (std::string_view name : {"ansi-bbs", "ansi", "pcansi", "scoansi", "dumb"})
+    if (term == name) return true;
+  return false;
+}
+
+bool is_sysops_utf8_terminal(int descriptor) {
+  if (!is_byte_terminal(descriptor)) return false;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || is_callers_line(term)) return false;
+  return locale_charset_is_utf8();
 }
 
 // The PC palette puts blue first, ANSI puts red first.
@@ -25,6 +44,15 @@ int sgr(int colour, int normal_base, int bright_base) {
 }
 
 }  // namespace
+
+Console open_console(int descriptor, ConsoleCharset charset) {
+  Console console;
+  console.Descriptor = descriptor;
+  console.Characters = is_character_console(descriptor);
+  console.Utf8 = charset == ConsoleCharset::kUtf8 ||
+                 (charset == ConsoleCharset::kByTerminal && is_sysops_utf8_terminal(descriptor));
+  return console;
+}
 
 void set_colour(Console& console, int foreground, int background) {
   if (console.Characters) {

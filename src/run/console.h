@@ -4,16 +4,30 @@
 #include <string_view>
 
 // The local console: an 80-column text screen written through a file
-// descriptor, code page 437 shown as UTF-8, PC colours as ANSI sequences.
-// With Characters (a Windows console window) the text goes as its Unicode
-// characters and colours as console attributes instead; the column rule,
-// beeps and line ends stay the same. Every operation reaches the descriptor at
-// once. Column counts characters from 0, taken as 0 when the program starts.
+// descriptor, code page 437 bytes as they stand, PC colours as ANSI sequences.
+// With Utf8 the text goes as UTF-8 instead. With Characters (a Windows console
+// window) the text goes as its Unicode characters and colours as console
+// attributes, whatever Utf8 says. The column rule, beeps and line ends stay the
+// same. Every operation reaches the descriptor at once. Column counts
+// characters from 0, taken as 0 when the program starts.
 struct Console {
   int Descriptor = 1;
   int Column = 0;
+  bool Utf8 = false;
   bool Characters = false;
 };
+
+// What the console's text is written as: chosen by the terminal (the default),
+// or code page 437 or UTF-8 whatever the terminal.
+enum class ConsoleCharset { kByTerminal, kCp437, kUtf8 };
+
+// Returns the console on `descriptor`, its form chosen once, here. A Windows
+// console window takes characters. Otherwise the text is code page 437 bytes,
+// and UTF-8 with kUtf8, or with kByTerminal on a sysop's own terminal: the
+// descriptor is a terminal, the locale's character set is UTF-8, and TERM is
+// set and none of the names hosts give their callers' lines (ansi-bbs, ansi,
+// pcansi, scoansi, dumb).
+Console open_console(int descriptor, ConsoleCharset charset);
 
 inline constexpr int kConsoleColumns = 80;
 

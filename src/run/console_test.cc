@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
+
+#include "platform/console_device.h"
 
 #include "run/cp437.h"
 #include "test_support.h"
@@ -60,11 +64,26 @@ TEST(WriteText, EndsTheLineFirstOnlyWhenTheTextDoesNotFit) {
   }
 }
 
-TEST(WriteText, BoxCharactersAreUtf8AndCountOneColumn) {
-  CapturedConsole captured;
-  write_text(captured.console, "\xDA\xC4\xBF\xC0\xD9\xB3");
-  EXPECT_EQ("┌─┐└┘│", captured.bytes());
-  EXPECT_EQ(6, captured.console.Column);
+TEST(WriteText, BoxCharactersAreTheirBytesOrUtf8AndCountOneColumn) {
+  for (bool utf8 : {false, true}) {
+    CapturedConsole captured;
+    captured.console.Utf8 = utf8;
+    write_text(captured.console, "\xDA\xC4\xBF\xC0\xD9\xB3");
+    EXPECT_EQ(utf8 ? "┌─┐└┘│" : "\xDA\xC4\xBF\xC0\xD9\xB3", captured.bytes());
+    EXPECT_EQ(6, captured.console.Column);
+  }
+}
+
+// A file or a pipe is no terminal: code page 437 unless --console says utf8.
+TEST(OpenConsole, OffATerminalOnlyTheOptionGivesUtf8) {
+  MemoryFile file;
+  EXPECT_FALSE(open_console(file.descriptor(), ConsoleCharset::kByTerminal).Utf8);
+  EXPECT_FALSE(open_console(file.descriptor(), ConsoleCharset::kCp437).Utf8);
+  const Console utf8 = open_console(file.descriptor(), ConsoleCharset::kUtf8);
+  EXPECT_TRUE(utf8.Utf8);
+  EXPECT_EQ(file.descriptor(), utf8.Descriptor);
+  EXPECT_EQ(0, utf8.Column);
+  EXPECT_FALSE(utf8.Characters);
 }
 
 TEST(Console, ProgressMarksWrapAtTheEdgeAndBeepsDoNotMove) {
@@ -76,6 +95,25 @@ TEST(Console, ProgressMarksWrapAtTheEdgeAndBeepsDoNotMove) {
   end_line(captured.console);
   EXPECT_EQ(std::string(78, '-') + "..\a\r\n..\r\n", captured.bytes());
   EXPECT_EQ(0, captured.console.Column);
+}
+
+// The environment's locale is read for its character set only: the program's
+// own locale, every category of it, is the same afterwards.
+TEST(LocaleCharset, ReadsTheEnvironmentAndLeavesTheProgramsLocale) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved_environment = old != nullptr ? old : "";
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_FALSE(locale_charset_is_utf8());
+  EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  locale_charset_is_utf8();  // true where the system has that locale
+  EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
+  if (old != nullptr) {
+    ::setenv("LC_ALL", saved_environment.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
 }
 
 TEST(Cp437, UpperHalfAgreesWithTheSystemsTable) {

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     std::fputs(kDoorUsage, stderr);
     return 2;
   }
-  Console console;
-  console.Characters = is_character_console(console.Descriptor);
+  Console console = open_console(1, line.Options.ConsoleText);
   return run(console, line.Options);
 }

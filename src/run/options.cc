@@ -7,6 +7,7 @@
 
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+    "                [--console NAME]\n"
     "       vantrell --help | --version\n";
 
 const char kDoorHelp[] =
@@ -25,8 +26,14 @@ const char kDoorHelp[] =
     "                    directory DIR (repeatable, one letter each)\n"
     "  --codes NAME      the hosts' display codes to write: classic (the\n"
     "                    default), synchronet or pcboard\n"
+    "  --console NAME    the console's characters: cp437 (what a host expects on\n"
+    "                    its caller's line) or utf8\n"
     "  --help            print this text\n"
     "  --version         print the version\n"
+    "\n"
+    "The console writes code page 437 bytes, as every host expects of a door.\n"
+    "Without --console it writes UTF-8 only on a terminal with a UTF-8 locale\n"
+    "whose TERM is set and is not ansi-bbs, ansi, pcansi, scoansi or dumb.\n"
     "\n"
     "Exit status: 0 when both display files were written, 1 after the failure\n"
     "report, 2 after a usage error. See vantrell(1).\n";
@@ -37,7 +44,7 @@ bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 
 // Checks one value and puts it into `options`; returns the fault, or "".
 std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
-                       bool& codes_seen, RunOptions& options) {
+                       bool& codes_seen, bool& console_seen, RunOptions& options) {
   if (value.empty()) return option + " needs a non-empty value";
   if (option == "--door-file") {
     if (door_file_seen) return "--door-file given twice";
@@ -52,6 +59,18 @@ std::string take_value(const std::string& option, const std::string& value, bool
     if (!codes)
       return "--codes \"" + value + "\": not one of classic, synchronet and pcboard";
     options.Codes = *codes;
+    return "";
+  }
+  if (option == "--console") {
+    if (console_seen) return "--console given twice";
+    console_seen = true;
+    if (value == "cp437") {
+      options.ConsoleText = ConsoleCharset::kCp437;
+    } else if (value == "utf8") {
+      options.ConsoleText = ConsoleCharset::kUtf8;
+    } else {
+      return "--console \"" + value + "\": not one of cp437 and utf8";
+    }
     return "";
   }
   // --drive X=DIR
@@ -74,6 +93,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
   CommandLine line;
   bool door_file_seen = false;
   bool codes_seen = false;
+  bool console_seen = false;
   // After a fault the scan goes on, so that a later --help still wins and
   // values are still told apart from options.
   auto fault = [&line](const std::string& what) {
@@ -98,7 +118,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         line.Options.Names = NameRule::kNative;
         line.Options.Counts = CountRange::k32Bits;
       }
-    } else if (option == "--door-file" || option == "--drive" || option == "--codes") {
+    } else if (option == "--door-file" || option == "--drive" || option == "--codes" ||
+               option == "--console") {
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
@@ -108,7 +129,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         fault(option + " needs a value");
         continue;
       }
-      const std::string what = take_value(option, value, door_file_seen, codes_seen, line.Options);
+      const std::string what =
+          take_value(option, value, door_file_seen, codes_seen, console_seen, line.Options);
       if (!what.empty()) fault(what);
     } else if (!argument.empty() && argument[0] != '-' &&
                line.Operands.size() < operands_allowed) {

@@ -9,6 +9,7 @@
 #include "display/display_codes.h"
 #include "display/output_name.h"
 #include "input/text_reader.h"
+#include "run/console.h"
 #include "summary/caller_summary.h"
 
 // What the command line asks for; run() hands each stage the part it needs.
@@ -20,6 +21,7 @@ struct RunOptions {
   std::array<std::string, 26> Drives;        // --drive X=DIR: Drives[X - 'A']; empty = dropped
   DisplayCodes Codes = DisplayCodes::kClassic;
   CountRange Counts = CountRange::k16Bits;   // k32Bits with --native
+  ConsoleCharset ConsoleText = ConsoleCharset::kByTerminal;  // --console cp437|utf8
 };
 
 // What the arguments say: run with Options, or print the help or the version,
@@ -34,16 +36,17 @@ struct CommandLine {
 
 // Reads the arguments after the program's name:
 //   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
-//   (classic, synchronet or pcboard), --help, --version.
+//   (classic, synchronet or pcboard), --console NAME (cp437 or utf8), --help,
+//   --version.
 // A value follows its option as the next argument, even one starting with
 // "-", or after "=" in the same one. --help or --version anywhere wins over
 // everything else, faults included. Up to `operands_allowed` arguments that
 // are no option are kept in Operands. A fault sets UsageError: an unknown
 // option or one operand too many, a missing or empty value, a value given to
-// --native, --help or --version, --door-file or --codes given twice, a drive
-// that is not one letter and "=", a drive letter given twice in either case,
-// a DIR that is not an existing directory, an unknown NAME. Reads no file but
-// the DIR it checks.
+// --native, --help or --version, --door-file, --codes or --console given
+// twice, a drive that is not one letter and "=", a drive letter given twice in
+// either case, a DIR that is not an existing directory, an unknown NAME. Reads
+// no file but the DIR it checks.
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::size_t operands_allowed = 0);
 

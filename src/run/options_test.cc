@@ -26,6 +26,7 @@ TEST(ParseCommandLine, NoArgumentsIsTheDoorAsItWas) {
   EXPECT_EQ(NameRule::kDos, o.Names);
   EXPECT_EQ(CountRange::k16Bits, o.Counts);
   EXPECT_EQ(DisplayCodes::kClassic, o.Codes);
+  EXPECT_EQ(ConsoleCharset::kByTerminal, o.ConsoleText);
   for (const std::string& drive : o.Drives) EXPECT_EQ("", drive);
 }
 
@@ -35,7 +36,7 @@ TEST(ParseCommandLine, ReadsEachOptionAndItsValue) {
   const std::string srv = tmp / "srv";
   const CommandLine line = parse_command_line(
       {"--native", "--door-file", "-odd name", "--drive=c=" + srv, "--drive", "Z=srv/bbs",
-       "--codes=pcboard", "--native"});
+       "--codes=pcboard", "--native", "--console", "utf8"});
   EXPECT_EQ("", line.UsageError);
   const RunOptions& o = line.Options;
   EXPECT_EQ("-odd name", o.DoorFile);  // a value may start with "-"
@@ -43,12 +44,14 @@ TEST(ParseCommandLine, ReadsEachOptionAndItsValue) {
   EXPECT_EQ(NameRule::kNative, o.Names);
   EXPECT_EQ(CountRange::k32Bits, o.Counts);
   EXPECT_EQ(DisplayCodes::kPcboard, o.Codes);
+  EXPECT_EQ(ConsoleCharset::kUtf8, o.ConsoleText);
   EXPECT_EQ(srv, o.Drives['C' - 'A']);
   EXPECT_EQ("srv/bbs", o.Drives['Z' - 'A']);  // used as given
   EXPECT_EQ("", o.Drives['D' - 'A']);
 
   EXPECT_EQ(DisplayCodes::kSynchronet, parse_command_line({"--codes", "synchronet"}).Options.Codes);
   EXPECT_EQ(DisplayCodes::kClassic, parse_command_line({"--codes", "classic"}).Options.Codes);
+  EXPECT_EQ(ConsoleCharset::kCp437, parse_command_line({"--console=cp437"}).Options.ConsoleText);
   // The argument after --door-file is its value even when it looks like an option.
   const CommandLine door_file_help = parse_command_line({"--door-file", "--help"});
   EXPECT_FALSE(door_file_help.Help);
@@ -76,6 +79,13 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--codes", "classic", "--codes=classic"}, "--codes given twice"},
       {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet and pcboard"},
       {{"--codes", "Synchronet"}, "not one of"},
+      {{"--console"}, "--console needs a value"},
+      {{"--console="}, "--console needs a non-empty value"},
+      {{"--console", "cp437", "--console=utf8"}, "--console given twice"},
+      {{"--console", "cp437", "--console", "cp437"}, "--console given twice"},
+      {{"--console", "utf-8"}, "--console \"utf-8\": not one of cp437 and utf8"},
+      {{"--console=CP437"}, "--console \"CP437\": not one of"},
+      {{"--console", "--native"}, "--console \"--native\": not one of"},
       {{"--drive", "C:" + tmp.path()}, "not a drive letter, \"=\" and a directory"},
       {{"--drive", "CD=" + tmp.path()}, "not a drive letter"},
       {{"--drive", "1=" + tmp.path()}, "not a drive letter"},

@@ -14,6 +14,7 @@
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
+#include "run/cp437.h"
 #include "test_support.h"
 
 namespace {
@@ -156,8 +157,9 @@ TEST(HostFixtures, AreTheHostsBytes) {
 
 // Synchronet on Linux, installed at ROOT/opt/synchronet: the door's start-up
 // directory xtrn/vantrell holds vantrell.cfg, the drop file is in the node
-// directory, line 9 names that directory natively. README:
-//   vantrell --native --door-file %f
+// directory, line 9 names that directory natively. The recipe (%n is the node
+// directory; a full path to the file works as well):
+//   vantrell --native --door-file %n --codes synchronet --console cp437
 TEST(HostRun, SynchronetOnLinux) {
   struct Case {
     const char* why;
@@ -191,7 +193,8 @@ TEST(HostRun, SynchronetOnLinux) {
           c.directory_given ? board + "/node1/" : board + "/node1/" + c.drop_file;
       const ProgramRun run =
           run_program(VANTRELL_BINARY,
-                      plus({"--native", "--door-file", door_file_argument}, codes.Arguments),
+                      plus({"--native", "--door-file", door_file_argument, "--console", "cp437"},
+                           codes.Arguments),
                       board + "/xtrn/vantrell");
       // 38950 downloads over 412 uploads.
       CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", 94);
@@ -224,7 +227,8 @@ TEST(HostRun, SynchronetOnLinuxWithoutNativeFailsAsBefore) {
 
 // Synchronet on Windows, board at C:\sbbs: the same 32 lines with CR LF and
 // Windows paths. Here drive C is a directory of the scratch tree, given with
-// --drive; on Windows the README line is: vantrell --native --door-file %f
+// --drive; on Windows the recipe is:
+//   vantrell.exe --native --door-file %n --codes synchronet --console cp437
 TEST(HostRun, SynchronetOnWindows) {
   for (const CodeSetRun& codes : code_set_runs("2210", "19874")) {
     SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
@@ -248,8 +252,8 @@ TEST(HostRun, SynchronetOnWindows) {
 }
 
 // Icy Board: the door runs in its own directory with the drop file beside
-// it, and line 9 is always C:\SFBBS\. README:
-//   vantrell --native --drive C=DIR   (with DIR/SFBBS created)
+// it, and line 9 is always C:\SFBBS\. The recipe:
+//   vantrell --native --drive C=DIR --codes pcboard --console cp437   (DIR/SFBBS created)
 TEST(HostRun, IcyBoard) {
   for (const CodeSetRun& codes : code_set_runs("1533", "40960")) {
     SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
@@ -260,7 +264,7 @@ TEST(HostRun, IcyBoard) {
     write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
     const auto before = snapshot(tmp.path());
     const ProgramRun run = run_program(
-        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy}, codes.Arguments),
+        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy, "--console", "cp437"}, codes.Arguments),
         icy + "/doors/vantrell");
     // 300 downloads over 25 uploads; level 110 has no enforced ratio.
     expect_host_run(run, tmp.path(), before,
@@ -300,6 +304,9 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--drive", "C=missing"}, "vantrell: --drive C=missing: not an existing directory\n"},
       {{"--drive", "C=display", "--drive", "c=display"}, "vantrell: --drive C: given twice\n"},
       {{"node1"}, "vantrell: unexpected argument \"node1\"\n"},
+      {{"--console", "ascii"}, "vantrell: --console \"ascii\": not one of cp437 and utf8\n"},
+      {{"--console=utf8", "--console", "utf8"}, "vantrell: --console given twice\n"},
+      {{"--native", "--console"}, "vantrell: --console needs a value\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
@@ -311,9 +318,37 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ("", run.Out);
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
+                  "                [--console NAME]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));
+  }
+}
+
+// On a pipe the console is code page 437 unless --console says utf8; the
+// display files stay the same either way.
+TEST(DoorCommandLine, ConsoleOptionOnAPipe) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"--console", "cp437"}, complete_console()},
+      {{"--console=utf8"}, cp437_to_utf8(complete_console())},
+      {{"--native", "--door-file", ".", "--console", "utf8"}, cp437_to_utf8(complete_console())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    TempDir board(false);
+    install_example(board);
+    const auto before = snapshot(board.path());
+    const ProgramRun run = run_program(VANTRELL_BINARY, c.arguments, board.path());
+    EXPECT_EQ(0, run.Status);
+    EXPECT_EQ(visible(c.console), visible(run.Out));
+    EXPECT_EQ("", run.Err);
+    const std::map<std::string, std::string> after = snapshot(board.path());
+    EXPECT_EQ(file_bytes(expected_colour_lines(typical_caller())), after.at("display/20SEC.CLR"));
+    EXPECT_EQ(file_bytes(expected_plain_lines(typical_caller())), after.at("display/SEC.BBS"));
   }
 }
 

@@ -121,7 +121,8 @@ std::string windows_path(const std::string& path) {
 
 // Synchronet on Windows with its own paths: line 9 and the colour prefix are
 // real Windows paths, long names and a drive letter included, and the door
-// runs as the README says (--native --door-file %f). The display files are
+// runs as the recipe says (--native --door-file %n --console cp437, %n the
+// node directory with its trailing "\"). The display files are
 // byte for byte those of the same board laid out under a --drive mapping,
 // which the host tests compare with the layout.
 TEST(WindowsDoorRun, SynchronetWithWindowsPaths) {
@@ -151,7 +152,7 @@ TEST(WindowsDoorRun, SynchronetWithWindowsPaths) {
                       real + "\\text\\Vantrell Screens\\");
   write_file(real + "\\xtrn\\vantrell\\vantrell.cfg", real_config);
   const ProgramRun real_run = run_door(real + "\\xtrn\\vantrell",
-                                       {"--native", "--door-file", real + "\\node2\\SFDOORS.DAT"});
+                                       {"--native", "--door-file", real + "\\node2\\", "--console", "cp437"});
   expect_complete_run(real_run);
 
   EXPECT_EQ(visible(read_file(mapped + "/sbbs/text/vantrell/20SEC.CLR").value_or("<missing>")),

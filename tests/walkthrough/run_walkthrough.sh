@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the README's walkthrough as written: every indented code block that
+# Runs the sysop tools' walkthrough (docs/sysop-tools.md) as written: every indented code block that
 # follows a "<!-- walkthrough -->" line, in order, as one shell script, in a
 # scratch copy of a fresh clone whose build/ is the build tree under test.
 #
@@ -14,11 +14,11 @@ awk '
   /^<!-- walkthrough -->$/ { taking = 1; started = 0; next }
   taking && /^    / { sub(/^    /, ""); print; started = 1; next }
   taking && started && !/^    / { taking = 0 }
-' "$source_dir/README.md" > "$scratch/walkthrough.sh"
-blocks=$(grep -c '^<!-- walkthrough -->$' "$source_dir/README.md" || true)
+' "$source_dir/docs/sysop-tools.md" > "$scratch/walkthrough.sh"
+blocks=$(grep -c '^<!-- walkthrough -->$' "$source_dir/docs/sysop-tools.md" || true)
 commands=$(grep -c . "$scratch/walkthrough.sh" || true)
 if [ "$blocks" -lt 6 ] || [ "$commands" -lt 10 ]; then
-  echo "the README has $blocks walkthrough blocks with $commands lines; expected the whole walkthrough" >&2
+  echo "docs/sysop-tools.md has $blocks walkthrough blocks with $commands lines; expected the whole walkthrough" >&2
   exit 1
 fi
 

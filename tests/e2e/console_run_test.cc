@@ -1,0 +1,168 @@
+// Runs the built door on a pseudo-terminal, as a host runs it for a caller and
+// as a sysop runs it by hand, and through a pipe, with TERM and the locale set
+// as given, and compares what reaches the console byte for byte.
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console_expectations.h"
+#include "display_expectations.h"
+#include "example_board.h"
+#include "run/cp437.h"
+#include "test_support.h"
+
+namespace {
+
+// A locale this system has whose character set is UTF-8, or "" when none.
+std::string utf8_locale() {
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) continue;
+    const std::string charset = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    if (charset == "UTF-8") return name;
+  }
+  return "";
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Runs the door in `directory` on a new pseudo-terminal that passes bytes as
+// they are (no CR added before LF), with only `environment` as its
+// environment. Returns everything the door wrote to the terminal and its exit
+// status; a door that writes nothing for 10 seconds is killed.
+ProgramRun run_on_terminal(const std::string& directory, std::vector<std::string> arguments,
+                           std::vector<std::string> environment) {
+  arguments.insert(arguments.begin(), VANTRELL_BINARY);
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(environment);
+  struct termios raw {};
+  ::cfmakeraw(&raw);
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, &raw, &size);
+  if (pid < 0) throw std::runtime_error("no pseudo-terminal");
+  if (pid == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ProgramRun run;
+  for (;;) {
+    struct pollfd wait_for{terminal, POLLIN, 0};
+    const int ready = ::poll(&wait_for, 1, 10000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO: the door has gone and its side is closed
+    run.Out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(terminal);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
+
+// The banner's top line starts with the box corner and a dash: 0xDA 0xC4 in
+// code page 437, U+250C U+2500 in UTF-8.
+const std::string kCp437BoxStart = "\xDA\xC4";
+const std::string kUtf8BoxStart = "\xE2\x94\x8C\xE2\x94\x80";
+
+void expect_example_files(const TempDir& board) {
+  EXPECT_EQ(visible(file_bytes(expected_colour_lines(typical_caller()))),
+            visible(read_file(board / "display/20SEC.CLR").value_or("<missing>")));
+  EXPECT_EQ(visible(file_bytes(expected_plain_lines(typical_caller()))),
+            visible(read_file(board / "display/SEC.BBS").value_or("<missing>")));
+}
+
+TEST(ConsoleRun, OnATerminalUtf8OnlyForTheSysopsOwn) {
+  const std::string utf8 = utf8_locale();
+  if (utf8.empty()) GTEST_SKIP() << "this system has no UTF-8 locale";
+  struct Case {
+    const char* why;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"a host's ANSI caller", {"TERM=ansi-bbs", "LC_ALL=" + utf8}, {}, false},
+      {"a host's caller without ANSI", {"TERM=dumb", "LANG=" + utf8}, {}, false},
+      {"ansi", {"TERM=ansi", "LC_CTYPE=" + utf8}, {}, false},
+      {"pcansi", {"TERM=pcansi", "LC_ALL=" + utf8}, {}, false},
+      {"scoansi", {"TERM=scoansi", "LC_ALL=" + utf8}, {}, false},
+      {"no TERM", {"LC_ALL=" + utf8}, {}, false},
+      {"an empty TERM", {"TERM=", "LC_ALL=" + utf8}, {}, false},
+      {"the sysop's xterm, LC_ALL", {"TERM=xterm", "LC_ALL=" + utf8}, {}, true},
+      {"the sysop's xterm, LANG", {"TERM=xterm-256color", "LANG=" + utf8}, {}, true},
+      {"LC_CTYPE before LANG", {"TERM=xterm", "LANG=C", "LC_CTYPE=" + utf8}, {}, true},
+      {"LC_ALL before the others", {"TERM=xterm", "LC_ALL=C", "LC_CTYPE=" + utf8, "LANG=" + utf8},
+       {}, false},
+      {"the C locale", {"TERM=xterm", "LC_ALL=C"}, {}, false},
+      {"the POSIX locale", {"TERM=xterm", "LANG=POSIX"}, {}, false},
+      {"no locale named", {"TERM=xterm"}, {}, false},
+      {"a locale the system lacks", {"TERM=xterm", "LC_ALL=xx_NO.UTF-8"}, {}, false},
+      {"--console cp437 on the sysop's xterm", {"TERM=xterm", "LC_ALL=" + utf8},
+       {"--console", "cp437"}, false},
+      {"--console utf8 on a caller's line", {"TERM=ansi-bbs", "LC_ALL=C"}, {"--console=utf8"}, true},
+      {"a host's recipe", {"TERM=ansi-bbs", "LC_ALL=" + utf8},
+       {"--native", "--door-file", ".", "--console", "cp437"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    const ProgramRun run = run_on_terminal(board.path(), c.arguments, c.environment);
+    EXPECT_EQ(0, run.Status);
+    const std::string console = complete_console();
+    EXPECT_EQ(visible(c.utf8 ? cp437_to_utf8(console) : console), visible(run.Out));
+    EXPECT_NE(std::string::npos, run.Out.find(c.utf8 ? kUtf8BoxStart : kCp437BoxStart));
+    expect_example_files(board);
+  }
+}
+
+// Whatever TERM and the locale say, a pipe gets code page 437.
+TEST(ConsoleRun, APipeGetsCodePage437WhateverTheEnvironment) {
+  const std::string utf8 = utf8_locale();
+  TempDir board(false);
+  install_example(board);
+  const ProgramRun run = run_forked(board.path(), [&utf8]() {
+    std::vector<std::string> arguments = {VANTRELL_BINARY};
+    std::vector<std::string> environment = {"TERM=xterm", "LC_ALL=" + (utf8.empty() ? "C" : utf8)};
+    ::execve(arguments[0].c_str(), pointers(arguments).data(), pointers(environment).data());
+    return 127;
+  });
+  EXPECT_EQ(0, run.Status);
+  EXPECT_EQ(visible(complete_console()), visible(run.Out));
+  EXPECT_EQ("", run.Err);
+  expect_example_files(board);
+}
+
+}  // namespace
