@@ -113,6 +113,29 @@ inline ExpectedCodes pcboard_codes(const std::string& door_line_29,
           "@UPFILES@", door_line_29, "@DLFILES@", door_line_30, "@PAUSE@"};
 }
 
+// WWIV's pipe codes.
+inline ExpectedCodes wwiv_codes() {
+  return {"|[2J", "|@S", "|@%", "|@C", "|@f", "|@L", "|@U", "|@K", "|@D", "|@k", "|@!"};
+}
+
+// Mystic's pipe codes.
+inline ExpectedCodes mystic_codes() {
+  return {"|CL", "|SL", "|TL", "|UC", "|FO", "|LO", "|FU", "|FK", "|DL", "|DK", "|PA"};
+}
+
+// The values the door writes itself, each the door line's text as read: the
+// colour file's first line clears the screen with ESC "[2J" ESC "[H", the
+// plain file's is empty, and nothing stands for the first call or the pause.
+inline ExpectedCodes values_codes(bool colour, const std::string& level,
+                                  const std::string& minutes_left, const std::string& home_town,
+                                  const std::string& last_call, const std::string& files_uploaded,
+                                  const std::string& kilobytes_uploaded,
+                                  const std::string& files_downloaded,
+                                  const std::string& kilobytes_downloaded) {
+  return {colour ? "\x1b[2J\x1b[H" : "", level, minutes_left, home_town, "", last_call,
+          files_uploaded, kilobytes_uploaded, files_downloaded, kilobytes_downloaded, ""};
+}
+
 inline std::vector<ExpectedLine> expected_colour_lines(const CallerSummary& s,
                                                  const ExpectedCodes& c = classic_codes()) {
   const std::string art = "\x1b[0;35m";

@@ -38,7 +38,7 @@ ByteText colour_file_name(const CallerSummary& summary, NameRule rule) {
 
 std::vector<DisplayLine> colour_display_lines(const CallerSummary& s, DisplayCodes codes) {
   auto code = [&](CodePlace place) {
-    return placed_code(codes, place, s.KilobytesUploaded, s.KilobytesDownloaded);
+    return placed_code(codes, place, DisplayKind::kColour, s);
   };
   const ByteText value_here = kValue + " " + kBack;  // the value starts on the blank's cell
   return {

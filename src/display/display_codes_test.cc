@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(DisplayCodesNamed, ExactlyTheThreeNames) {
+TEST(DisplayCodesNamed, ExactlyTheSixNames) {
   struct Case {
     const char* name;
     std::optional<DisplayCodes> codes;
@@ -21,6 +21,11 @@ TEST(DisplayCodesNamed, ExactlyTheThreeNames) {
       {"classic", DisplayCodes::kClassic},
       {"synchronet", DisplayCodes::kSynchronet},
       {"pcboard", DisplayCodes::kPcboard},
+      {"wwiv", DisplayCodes::kWwiv},
+      {"mystic", DisplayCodes::kMystic},
+      {"values", DisplayCodes::kValues},
+      {"WWIV", std::nullopt},
+      {"value", std::nullopt},
       {"Synchronet", std::nullopt},
       {"PCBOARD", std::nullopt},
       {"pcboard ", std::nullopt},
@@ -56,15 +61,23 @@ CallerSummary caller_with_kilobytes(const std::string& line_29, const std::strin
 
 struct CodeSet {
   DisplayCodes codes;
-  ExpectedCodes (*expected)(const CallerSummary&);
+  ExpectedCodes (*expected)(const CallerSummary&, bool colour);
 };
 
 const CodeSet kCodeSets[] = {
-    {DisplayCodes::kClassic, [](const CallerSummary&) { return classic_codes(); }},
-    {DisplayCodes::kSynchronet, [](const CallerSummary&) { return synchronet_codes(); }},
+    {DisplayCodes::kClassic, [](const CallerSummary&, bool) { return classic_codes(); }},
+    {DisplayCodes::kSynchronet, [](const CallerSummary&, bool) { return synchronet_codes(); }},
     {DisplayCodes::kPcboard,
-     [](const CallerSummary& s) {
+     [](const CallerSummary& s, bool) {
        return pcboard_codes(s.KilobytesUploaded, s.KilobytesDownloaded);
+     }},
+    {DisplayCodes::kWwiv, [](const CallerSummary&, bool) { return wwiv_codes(); }},
+    {DisplayCodes::kMystic, [](const CallerSummary&, bool) { return mystic_codes(); }},
+    {DisplayCodes::kValues,
+     [](const CallerSummary& s, bool colour) {
+       return values_codes(colour, s.SecurityLevel, s.MinutesLeft, s.HomeTown, s.LastCall,
+                           s.UploadCountText, s.KilobytesUploaded, s.DownloadCountText,
+                           s.KilobytesDownloaded);
      }},
 };
 
@@ -85,26 +98,37 @@ TEST(DisplayCodeSets, BothFilesLineByLine) {
   codes_in_configuration.EnforcedDownloads = "\x0A";
   CallerSummary codes_in_door_lines = caller_with_kilobytes("@UPK@\x0A", " 9 ");
   codes_in_door_lines.SecurityLevel = "@SEC@";
+  codes_in_door_lines.MinutesLeft = "|@%";
+  codes_in_door_lines.HomeTown = "|UC @FROM@";
+  CallerSummary door_values = caller_with_kilobytes("1702440", "0");
+  door_values.MinutesLeft = "  45";
+  door_values.HomeTown = "Harbor Falls, ME";
+  door_values.LastCall = "12/01/26";
+  door_values.UploadCountText = "4";
+  door_values.DownloadCountText = " 10 ";
   const Caller callers[] = {
       {"the example board's caller", caller_with_kilobytes("37", "9")},
       {"door lines 29 and 30 empty, as a short native door file leaves them",
        caller_with_kilobytes("", "")},
       {"0x0A, 0x11 and \"@\" in the configuration's texts", codes_in_configuration},
       {"codes in door lines 11, 29 and 30", codes_in_door_lines},
+      {"every value a door file gives, as read", door_values},
   };
   for (const CodeSet& set : kCodeSets) {
     SCOPED_TRACE(display_codes_name(set.codes));
     for (const Caller& caller : callers) {
       SCOPED_TRACE(caller.why);
       const CallerSummary& s = caller.summary;
-      expect_lines(expected_colour_lines(s, set.expected(s)), colour_display_lines(s, set.codes));
-      expect_lines(expected_plain_lines(s, set.expected(s)), plain_display_lines(s, set.codes));
+      expect_lines(expected_colour_lines(s, set.expected(s, true)),
+                   colour_display_lines(s, set.codes));
+      expect_lines(expected_plain_lines(s, set.expected(s, false)),
+                   plain_display_lines(s, set.codes));
     }
   }
 }
 
-// The @-code sets leave no control byte but the colour file's ESC; the
-// classic set is made of them.
+// The @-code and pipe-code sets and the values leave no control byte but the
+// colour file's ESC; the classic set is made of them.
 TEST(DisplayCodeSets, NoControlByteButEscUnderAtCodes) {
   const CallerSummary s = caller_with_kilobytes("37", "9");
   for (const CodeSet& set : kCodeSets) {
@@ -116,6 +140,37 @@ TEST(DisplayCodeSets, NoControlByteButEscUnderAtCodes) {
           if (static_cast<unsigned char>(byte) < 0x20 && byte != '\x1b') ++controls;
     // Four in each first line, ten one-byte codes in the plain file, nine in the colour file.
     EXPECT_EQ(set.codes == DisplayCodes::kClassic ? 4 + 4 + 10 + 9 : 0, controls);
+  }
+}
+
+// The door lines that values writes, for each door file, and the last line
+// each set needs read.
+TEST(DisplayCodeSets, TheDoorLinesValuesWrites) {
+  struct Case {
+    CodePlace place;
+    int sfdoors_line, door_sys_line;
+  };
+  const Case cases[] = {
+      {CodePlace::kFirstLine, 0, 0},          {CodePlace::kSecurityLevel, 11, 15},
+      {CodePlace::kMinutesLeft, 7, 19},       {CodePlace::kHomeTown, 32, 11},
+      {CodePlace::kFirstCall, 0, 0},          {CodePlace::kLastCall, 0, 17},
+      {CodePlace::kFilesUploaded, 12, 28},    {CodePlace::kKilobytesUploaded, 29, 48},
+      {CodePlace::kFilesDownloaded, 13, 29},  {CodePlace::kKilobytesDownloaded, 30, 49},
+      {CodePlace::kLastLine, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.place));
+    EXPECT_EQ(c.sfdoors_line, value_line(kSfdoorsDat, c.place));
+    EXPECT_EQ(c.door_sys_line, value_line(kDoorSys, c.place));
+  }
+  EXPECT_EQ(32, last_door_line_placed(DisplayCodes::kValues, kSfdoorsDat));
+  EXPECT_EQ(49, last_door_line_placed(DisplayCodes::kValues, kDoorSys));
+  EXPECT_EQ(30, last_door_line_placed(DisplayCodes::kPcboard, kSfdoorsDat));
+  EXPECT_EQ(49, last_door_line_placed(DisplayCodes::kPcboard, kDoorSys));
+  for (DisplayCodes codes : {DisplayCodes::kClassic, DisplayCodes::kSynchronet,
+                             DisplayCodes::kWwiv, DisplayCodes::kMystic}) {
+    EXPECT_EQ(0, last_door_line_placed(codes, kSfdoorsDat));
+    EXPECT_EQ(0, last_door_line_placed(codes, kDoorSys));
   }
 }
 

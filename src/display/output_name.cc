@@ -180,6 +180,7 @@ PosixTarget map_to_posix(const DosName& name, const std::string& root) {
 }
 
 bool is_native_name(const ByteText& name, NameRule rule) {
+  if (rule == NameRule::kSystemPath) return true;
   if (rule != NameRule::kNative) return false;
   if (native_paths_have_drives()) return true;
   const bool has_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
@@ -229,6 +230,7 @@ PosixTarget map_native_name(const ByteText& name) {
 }
 
 PosixTarget resolve_output_name(const ByteText& name, const NameMapping& mapping) {
+  if (mapping.Names == NameRule::kSystemPath) return map_native_name(name);
   const std::string mapped = mapped_drive(name, mapping.Drives);
   if (is_native_name(name, mapping.Names) && mapped.empty()) return map_native_name(name);
   // A letter no --drive maps is dropped on a POSIX system and a real drive on

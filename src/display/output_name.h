@@ -9,7 +9,9 @@
 
 // How display names are read. kDos: the host's eight-plus-three names.
 // kNative: a name without "\" or a drive letter is a path of this system.
-enum class NameRule { kDos, kNative };
+// kSystemPath: every name is a path of this system as it stands, whatever it
+// holds and whatever --drive maps (a place the door found on this system).
+enum class NameRule { kDos, kNative, kSystemPath };
 
 // Drives[L - 'A'] is the directory a name that starts with the drive letter L
 // (either case) starts at; an empty entry: the letter is dropped.

@@ -13,12 +13,12 @@ ByteText row(int art_row, const char* label) {
 }  // namespace
 
 ByteText plain_file_name(const CallerSummary& summary, NameRule rule) {
-  return summary.PlainPathPrefix + (rule == NameRule::kNative ? "SEC.BBS" : "sec.bbs");
+  return summary.PlainPathPrefix + (rule == NameRule::kDos ? "sec.bbs" : "SEC.BBS");
 }
 
 std::vector<DisplayLine> plain_display_lines(const CallerSummary& s, DisplayCodes codes) {
   auto code = [&](CodePlace place) {
-    return placed_code(codes, place, s.KilobytesUploaded, s.KilobytesDownloaded);
+    return placed_code(codes, place, DisplayKind::kPlain, s);
   };
   return {
       {code(CodePlace::kFirstLine), 1},

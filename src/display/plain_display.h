@@ -10,7 +10,8 @@
 #include "summary/caller_summary.h"
 
 // The plain file's name: door line 9, then "sec.bbs" ("SEC.BBS" under
-// NameRule::kNative, since a native name is created as it is spelt).
+// NameRule::kNative and kSystemPath, since a native name is created as it is
+// spelt).
 ByteText plain_file_name(const CallerSummary& summary, NameRule rule = NameRule::kDos);
 
 // The 23 lines of the plain display file, with their progress marks (22),

@@ -154,4 +154,102 @@ TEST(ReadDoorInfo, DoorFileGivenAsAFileOrADirectory) {
   EXPECT_THROW(read_door_info("drop"), DoorFailure);  // a directory without sfdoors.dat
 }
 
+// DOOR.SYS through the same reader: its lines are read as a native
+// SFDOORS.DAT's, it must reach line 29 (the download count), and lines 30 to
+// 49 are read, where the file has them, only when a code set writes them.
+std::string door_sys_lines(int count, const std::string& end) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += "line " + std::to_string(i) + end;
+  return bytes;
+}
+
+TEST(ReadDoorSys, TheLinesOfEachHostsFile) {
+  TempDir dir;
+  const std::string too_long(40000, 'x');
+  struct Case {
+    const char* why;
+    std::string bytes;
+    bool reads;             // lines 1 to 29 read
+    bool reads_up_to_49;    // the same when lines up to 49 are asked for
+    int last_line_present;  // of those up to 49
+  };
+  const Case cases[] = {
+      {"52 LF lines", door_sys_lines(52, "\n"), true, true, 49},
+      {"52 CR LF lines", door_sys_lines(52, "\r\n"), true, true, 49},
+      {"52 lines ended by a lone CR", door_sys_lines(52, "\r"), true, true, 49},
+      {"NULs around the line ends",
+       std::string("line 1\0\r\0\n\0", 11) + door_sys_lines(52, "\r\n").substr(8), true, true,
+       49},
+      {"ending at line 28", door_sys_lines(28, "\r\n"), false, false, 0},
+      {"ending at line 29", door_sys_lines(29, "\r\n"), true, true, 29},
+      {"ending at line 29 without its line end", door_sys_lines(28, "\n") + "line 29", true, true,
+       29},
+      {"ending at line 49", door_sys_lines(49, "\n"), true, true, 49},
+      {"ending at line 60", door_sys_lines(60, "\n"), true, true, 49},
+      {"a line over 32767 bytes at 30", door_sys_lines(29, "\n") + too_long + "\n" +
+           door_sys_lines(52, "\n").substr(door_sys_lines(30, "\n").size()), true, false, 0},
+      {"a line over 32767 bytes at 53", door_sys_lines(52, "\n") + too_long + "\n", true, true, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file("DOOR.SYS", c.bytes);
+    if (!c.reads) {
+      EXPECT_THROW(read_door_info("", LineRule::kNative, 0, kDoorSys), DoorFailure);
+      continue;
+    }
+    const DoorInfo info = read_door_info("", LineRule::kNative, 0, kDoorSys);
+    EXPECT_EQ("line 15", door_line(info, kDoorSys.SecurityLevelLine));
+    EXPECT_EQ("line 29", door_line(info, kDoorSys.DownloadCountLine));
+    for (int line = 30; line <= kMostDoorLines; ++line) EXPECT_EQ("", door_line(info, line));
+    if (!c.reads_up_to_49) {
+      EXPECT_THROW(read_door_info("", LineRule::kNative, 49, kDoorSys), DoorFailure);
+      continue;
+    }
+    const DoorInfo more = read_door_info("", LineRule::kNative, 49, kDoorSys);
+    EXPECT_EQ(c.last_line_present, more.LinesRead);
+    for (int line = 1; line <= kMostDoorLines; ++line)
+      EXPECT_EQ(line <= c.last_line_present ? "line " + std::to_string(line) : "",
+                door_line(more, line));
+  }
+}
+
+TEST(ReadDoorSys, FoundInAnyCaseHereOrInTheDirectoryGiven) {
+  TempDir dir;
+  write_file(dir / "node1/Door.Sys", door_sys_lines(52, "\r\n"));
+  write_file(dir / "node1/SFDOORS.DAT", door_lines(34));
+  EXPECT_EQ("line 15", door_line(read_door_info("node1", LineRule::kNative, 0, kDoorSys), 15));
+  EXPECT_EQ("line 15",
+            door_line(read_door_info(dir / "node1/Door.Sys", LineRule::kNative, 0, kDoorSys), 15));
+  EXPECT_THROW(read_door_info("", LineRule::kNative, 0, kDoorSys), DoorFailure);
+  write_file("door.sys", door_sys_lines(29, "\n"));
+  EXPECT_EQ("line 28", door_line(read_door_info("", LineRule::kNative, 0, kDoorSys), 28));
+  // A directory with SFDOORS.DAT alone holds no DOOR.SYS.
+  write_file(dir / "node2/SFDOORS.DAT", door_lines(34));
+  EXPECT_THROW(read_door_info("node2", LineRule::kNative, 0, kDoorSys), DoorFailure);
+}
+
+TEST(DoorFileDirectory, WhereTheDoorFileWasReached) {
+  TempDir dir;
+  write_file(dir / "node1/door.sys", "");
+  struct Case {
+    std::string door_file;
+    std::string directory;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"door.sys", ""},
+      {"node1/door.sys", "node1/"},
+      {"node1//door.sys", "node1//"},
+      {dir / "node1/door.sys", dir / "node1/"},
+      {"/door.sys", "/"},
+      {"node1", "node1/"},
+      {"node1/", "node1/"},
+      {"missing/DOOR.SYS", "missing/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.door_file);
+    EXPECT_EQ(c.directory, door_file_directory(c.door_file));
+  }
+}
+
 }  // namespace

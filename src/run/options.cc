@@ -3,11 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "input/door_info.h"
 #include "platform/file_lookup.h"
 
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
-    "                [--console NAME]\n"
+    "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
     "       vantrell --help | --version\n";
 
 const char kDoorHelp[] =
@@ -25,9 +26,17 @@ const char kDoorHelp[] =
     "  --drive X=DIR     a display name starting with \"X:\" starts at the\n"
     "                    directory DIR (repeatable, one letter each)\n"
     "  --codes NAME      the hosts' display codes to write: classic (the\n"
-    "                    default), synchronet or pcboard\n"
+    "                    default), synchronet, pcboard, wwiv or mystic; or values:\n"
+    "                    the caller's values from the door file, written by the door\n"
     "  --console NAME    the console's characters: cp437 (what a host expects on\n"
     "                    its caller's line) or utf8\n"
+    "  --door-sys        the door file is DOOR.SYS (door.sys in any letter case, or\n"
+    "                    in the directory --door-file names), read as --native\n"
+    "                    reads it: lines 15, 28 and 29 give the level and counts,\n"
+    "                    and the plain file goes beside it\n"
+    "  --plain-prefix PREFIX\n"
+    "                    the plain file is PREFIX followed by sec.bbs, in place of\n"
+    "                    line 9 of SFDOORS.DAT or the directory of DOOR.SYS\n"
     "  --help            print this text\n"
     "  --version         print the version\n"
     "\n"
@@ -46,6 +55,11 @@ bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <
 std::string take_value(const std::string& option, const std::string& value, bool& door_file_seen,
                        bool& codes_seen, bool& console_seen, RunOptions& options) {
   if (value.empty()) return option + " needs a non-empty value";
+  if (option == "--plain-prefix") {
+    if (!options.PlainPrefix.empty()) return "--plain-prefix given twice";
+    options.PlainPrefix = value;
+    return "";
+  }
   if (option == "--door-file") {
     if (door_file_seen) return "--door-file given twice";
     door_file_seen = true;
@@ -57,7 +71,7 @@ std::string take_value(const std::string& option, const std::string& value, bool
     codes_seen = true;
     const std::optional<DisplayCodes> codes = display_codes_named(value);
     if (!codes)
-      return "--codes \"" + value + "\": not one of classic, synchronet and pcboard";
+      return "--codes \"" + value + "\": not one of " + kDisplayCodeNames;
     options.Codes = *codes;
     return "";
   }
@@ -93,6 +107,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
   CommandLine line;
   bool door_file_seen = false;
   bool codes_seen = false;
+  bool door_sys = false;
   bool console_seen = false;
   // After a fault the scan goes on, so that a later --help still wins and
   // values are still told apart from options.
@@ -118,8 +133,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         line.Options.Names = NameRule::kNative;
         line.Options.Counts = CountRange::k32Bits;
       }
+    } else if (option == "--door-sys") {
+      if (equals != std::string::npos) {
+        fault("--door-sys takes no value");
+      } else {
+        line.Options.DoorLayout = kDoorSys;
+        door_sys = true;
+      }
     } else if (option == "--door-file" || option == "--drive" || option == "--codes" ||
-               option == "--console") {
+               option == "--console" || option == "--plain-prefix") {
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
@@ -141,6 +163,17 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             argument + "\"");
     }
   }
+  if (door_sys) {
+    // DOOR.SYS comes from hosts of every kind, and its counts are unbounded.
+    line.Options.DoorLines = LineRule::kNative;
+    line.Options.Counts = CountRange::k32Bits;
+  }
   if (line.Help || line.Version) line.UsageError.clear();
   return line;
+}
+
+PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix) {
+  if (!options.PlainPrefix.empty()) return {options.PlainPrefix, options.Names};
+  if (options.DoorLayout.PlainPathPrefixLine != 0) return {door_prefix, options.Names};
+  return {door_file_directory(options.DoorFile), NameRule::kSystemPath};
 }

@@ -20,9 +20,25 @@ struct RunOptions {
   NameRule Names = NameRule::kDos;           // kNative with --native
   std::array<std::string, 26> Drives;        // --drive X=DIR: Drives[X - 'A']; empty = dropped
   DisplayCodes Codes = DisplayCodes::kClassic;
-  CountRange Counts = CountRange::k16Bits;   // k32Bits with --native
+  CountRange Counts = CountRange::k16Bits;   // k32Bits with --native or --door-sys
+  DoorFileLayout DoorLayout = kSfdoorsDat;   // kDoorSys with --door-sys
+  std::string PlainPrefix;                   // --plain-prefix; empty: the door file's
   ConsoleCharset ConsoleText = ConsoleCharset::kByTerminal;  // --console cp437|utf8
 };
+
+// Where the plain display file goes: its prefix, and the rule its name is
+// read by.
+struct PlainPlace {
+  ByteText Prefix;
+  NameRule Names = NameRule::kDos;
+};
+
+// The plain file's place under `options` for a door file whose plain-file
+// line holds `door_prefix`: --plain-prefix when given, else that line, both
+// read by the run's name rule; for a door file without that line (DOOR.SYS)
+// the directory that holds it (door_file_directory), under
+// NameRule::kSystemPath whatever the run's rule.
+PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix);
 
 // What the arguments say: run with Options, or print the help or the version,
 // or stop with a usage error.
@@ -36,8 +52,9 @@ struct CommandLine {
 
 // Reads the arguments after the program's name:
 //   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
-//   (classic, synchronet or pcboard), --console NAME (cp437 or utf8), --help,
-//   --version.
+//   (display_codes_named), --console NAME (cp437 or utf8), --door-sys,
+//   --plain-prefix PREFIX, --help, --version. --door-sys reads DOOR.SYS by
+//   LineRule::kNative with 32-bit counts; display names still follow --native.
 // A value follows its option as the next argument, even one starting with
 // "-", or after "=" in the same one. --help or --version anywhere wins over
 // everything else, faults included. Up to `operands_allowed` arguments that

@@ -77,7 +77,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--native=yes"}, "--native takes no value"},
       {{"--door-file", "a", "--door-file", "b"}, "--door-file given twice"},
       {{"--codes", "classic", "--codes=classic"}, "--codes given twice"},
-      {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet and pcboard"},
+      {{"--codes", "wildcat"}, "--codes \"wildcat\": not one of classic, synchronet, pcboard, wwiv, mystic and values"},
       {{"--codes", "Synchronet"}, "not one of"},
       {{"--console"}, "--console needs a value"},
       {{"--console="}, "--console needs a non-empty value"},
@@ -93,6 +93,11 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--drive", "C=" + tmp.path(), "--drive", "c=" + tmp.path()}, "--drive C: given twice"},
       {{"--drive", "C=" + (tmp / "missing")}, "not an existing directory"},
       {{"--drive", "C=" + (tmp / "a-file")}, "not an existing directory"},
+      {{"--door-sys=yes"}, "--door-sys takes no value"},
+      {{"--plain-prefix"}, "--plain-prefix needs a value"},
+      {{"--plain-prefix="}, "--plain-prefix needs a non-empty value"},
+      {{"--plain-prefix", "a/", "--plain-prefix=b/"}, "--plain-prefix given twice"},
+      {{"--codes", "Values"}, "not one of"},
       // The first fault is the one told.
       {{"--bogus", "--door-file"}, "unknown option \"--bogus\""},
   };
@@ -127,6 +132,62 @@ TEST(ParseCommandLine, HelpOrVersionAnywhereWins) {
     if (c.help || c.version) {
       EXPECT_EQ("", line.UsageError);
     }
+  }
+}
+
+// --door-sys reads DOOR.SYS as --native reads a door file, and leaves the
+// display names as they are; given twice it is harmless.
+TEST(ParseCommandLine, DoorSysAndPlainPrefix) {
+  const CommandLine line =
+      parse_command_line({"--door-sys", "--plain-prefix", "-/srv/text/", "--door-sys"});
+  EXPECT_EQ("", line.UsageError);
+  const RunOptions& o = line.Options;
+  EXPECT_STREQ("door.sys", o.DoorLayout.Name);
+  EXPECT_EQ(LineRule::kNative, o.DoorLines);
+  EXPECT_EQ(CountRange::k32Bits, o.Counts);
+  EXPECT_EQ(NameRule::kDos, o.Names);
+  EXPECT_EQ("-/srv/text/", o.PlainPrefix);
+  EXPECT_EQ(DisplayCodes::kValues, parse_command_line({"--codes=values"}).Options.Codes);
+  EXPECT_EQ(DisplayCodes::kWwiv, parse_command_line({"--codes", "wwiv"}).Options.Codes);
+  EXPECT_EQ(DisplayCodes::kMystic, parse_command_line({"--codes", "mystic"}).Options.Codes);
+  EXPECT_STREQ("sfdoors.dat", parse_command_line({"--native"}).Options.DoorLayout.Name);
+  EXPECT_EQ(NameRule::kNative,
+            parse_command_line({"--native", "--door-sys"}).Options.Names);
+}
+
+TEST(PlainPlace, PrefixAndNameRuleForEachDoorFile) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "node1");
+  struct Case {
+    const char* why;
+    std::vector<std::string> arguments;
+    std::string prefix;
+    NameRule names;
+  };
+  const Case cases[] = {
+      {"SFDOORS.DAT: line 9, a DOS name", {}, "LINE9\\", NameRule::kDos},
+      {"SFDOORS.DAT under --native", {"--native"}, "LINE9\\", NameRule::kNative},
+      {"SFDOORS.DAT with a prefix", {"--plain-prefix", "C:\\TEXT\\"}, "C:\\TEXT\\",
+       NameRule::kDos},
+      // The door file's own directory is a path as it stands: no --drive applies.
+      {"DOOR.SYS here", {"--door-sys"}, "", NameRule::kSystemPath},
+      {"DOOR.SYS named", {"--door-sys", "--door-file", "node1/DOOR.SYS"}, "node1/",
+       NameRule::kSystemPath},
+      {"DOOR.SYS in a directory", {"--door-sys", "--door-file", "node1"}, "node1/",
+       NameRule::kSystemPath},
+      {"DOOR.SYS with a DOS prefix", {"--door-sys", "--plain-prefix", "C:\\TEXT\\"},
+       "C:\\TEXT\\", NameRule::kDos},
+      {"DOOR.SYS with a native prefix", {"--door-sys", "--native", "--plain-prefix", "/srv/"},
+       "/srv/", NameRule::kNative},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const CommandLine line = parse_command_line(c.arguments);
+    ASSERT_EQ("", line.UsageError);
+    const PlainPlace place = plain_place(line.Options, "LINE9\\");
+    EXPECT_EQ(c.prefix, place.Prefix);
+    EXPECT_EQ(c.names, place.Names);
+
   }
 }
 

@@ -35,15 +35,16 @@ void show_failure_report(Console& console) {
 
 int run(Console& console, const RunOptions& options) {
   try {
+    const DoorFileLayout& layout = options.DoorLayout;
     const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
-                                         last_door_line_placed(options.Codes));
-    const ConfigFile config = read_config(door_line(door, kSecurityLevelLine));
-    const CallerSummary summary =
-        build_summary(door, config.Config, config.Level, options.Counts);
-    const NameMapping names{options.Names, options.Drives};
+                                         last_door_line_placed(options.Codes, layout), layout);
+    const ConfigFile config = read_config(door_line(door, layout.SecurityLevelLine));
+    CallerSummary summary = build_summary(door, config.Config, config.Level, options.Counts);
+    const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
+    summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);
-    write_colour_display(summary, console, names, options.Codes);
-    write_plain_display(summary, console, names, options.Codes);
+    write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes);
+    write_plain_display(summary, console, {plain.Names, options.Drives}, options.Codes);
     return 0;
   } catch (const std::exception&) {
     // Every cause, a DoorFailure or running out of memory, gets the same report.

@@ -13,8 +13,9 @@ std::int32_t read_count(const ByteText& text, CountRange range) {
 CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
                             const LevelRecord& level, CountRange counts) {
   CallerSummary summary;
-  summary.SecurityLevel = door_line(door, kSecurityLevelLine);
-  summary.PlainPathPrefix = door_line(door, kPlainPathPrefixLine);
+  const DoorFileLayout& at = door.Layout;
+  summary.SecurityLevel = door_line(door, at.SecurityLevelLine);
+  summary.PlainPathPrefix = door_line(door, at.PlainPathPrefixLine);
   summary.OwnerName = config.OwnerName;
   summary.BoardName = config.BoardName;
   summary.ColourPathPrefix = config.ColourPathPrefix;
@@ -23,10 +24,15 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
   summary.DailyTimeLimit = level.DailyTimeLimit;
   summary.EnforcedUploads = level.EnforcedUploads;
   summary.EnforcedDownloads = level.EnforcedDownloads;
-  summary.KilobytesUploaded = door_line(door, kKilobytesUploadedLine);
-  summary.KilobytesDownloaded = door_line(door, kKilobytesDownloadedLine);
-  summary.UploadCount = read_count(door_line(door, kUploadCountLine), counts);
-  summary.DownloadCount = read_count(door_line(door, kDownloadCountLine), counts);
+  summary.KilobytesUploaded = door_line(door, at.KilobytesUploadedLine);
+  summary.KilobytesDownloaded = door_line(door, at.KilobytesDownloadedLine);
+  summary.MinutesLeft = door_line(door, at.MinutesLeftLine);
+  summary.HomeTown = door_line(door, at.HomeTownLine);
+  summary.LastCall = door_line(door, at.LastCallLine);
+  summary.UploadCountText = door_line(door, at.UploadCountLine);
+  summary.DownloadCountText = door_line(door, at.DownloadCountLine);
+  summary.UploadCount = read_count(summary.UploadCountText, counts);
+  summary.DownloadCount = read_count(summary.DownloadCountText, counts);
   if (summary.DownloadCount >= 1 && summary.UploadCount >= 1) {
     summary.RatioUploads = 1;
     // Both counts are at least 1, so the quotient lies between 0 and the

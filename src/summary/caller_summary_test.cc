@@ -63,6 +63,39 @@ TEST(BuildSummary, CarriesDoorLines29And30AsRead) {
   EXPECT_EQ("9\x0A" "KB", s.KilobytesDownloaded);
 }
 
+// The same summary from a DOOR.SYS: each line from where that file puts it,
+// and no plain-file prefix (the file has no line for it).
+TEST(BuildSummary, ReadsADoorSysWhereItPutsEachLine) {
+  DoorInfo door;
+  door.Layout = kDoorSys;
+  for (int line = 1; line <= kMostDoorLines; ++line)
+    door.Lines[line - 1] = "line " + std::to_string(line);
+  door.Lines[28 - 1] = "412";
+  door.Lines[29 - 1] = "38950";
+  const CallerSummary s = build_summary(door, {}, {}, CountRange::k32Bits);
+  EXPECT_EQ("line 15", s.SecurityLevel);
+  EXPECT_EQ("", s.PlainPathPrefix);
+  EXPECT_EQ(412, s.UploadCount);
+  EXPECT_EQ(38950, s.DownloadCount);
+  EXPECT_EQ(94, s.RatioDownloads);
+  EXPECT_EQ("412", s.UploadCountText);
+  EXPECT_EQ("38950", s.DownloadCountText);
+  EXPECT_EQ("line 19", s.MinutesLeft);
+  EXPECT_EQ("line 11", s.HomeTown);
+  EXPECT_EQ("line 17", s.LastCall);
+  EXPECT_EQ("line 48", s.KilobytesUploaded);
+  EXPECT_EQ("line 49", s.KilobytesDownloaded);
+
+  // SFDOORS.DAT has no last call; its minutes and town are lines 7 and 32.
+  door.Layout = kSfdoorsDat;
+  const CallerSummary sfdoors = build_summary(door, {}, {}, CountRange::k32Bits);
+  EXPECT_EQ("line 9", sfdoors.PlainPathPrefix);
+  EXPECT_EQ("line 7", sfdoors.MinutesLeft);
+  EXPECT_EQ("line 32", sfdoors.HomeTown);
+  EXPECT_EQ("", sfdoors.LastCall);
+  EXPECT_EQ("line 12", sfdoors.UploadCountText);
+}
+
 TEST(BuildSummary, CountOutOfRangeFails) {
   EXPECT_THROW(build_summary(door_with_counts("40000", "1"), {}, {}), DoorFailure);
   EXPECT_THROW(build_summary(door_with_counts("1", "-40000"), {}, {}), DoorFailure);

@@ -14,125 +14,11 @@
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
+#include "host_runs.h"
 #include "run/cp437.h"
 #include "test_support.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  const std::optional<std::string> bytes =
-      read_file(std::string(VANTRELL_FIXTURES_DIR) + "/hosts/" + name);
-  if (!bytes) ADD_FAILURE() << "fixture " << name << " missing";
-  return bytes.value_or("");
-}
-
-std::string level_record(const std::vector<std::string>& fields) {
-  std::string record;
-  for (const std::string& field : fields) record += static_cast<char>(field.size()) + field;
-  return record;
-}
-
-// The lines of `bytes` split at `end`; what follows the last one is dropped.
-std::vector<std::string> lines_ending_in(const std::string& bytes, const std::string& end) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at; (at = bytes.find(end, start)) != std::string::npos; start = at + end.size())
-    lines.push_back(bytes.substr(start, at - start));
-  return lines;
-}
-
-// The configuration every host's board below uses, with its colour prefix.
-std::string host_config(const std::string& colour_prefix) {
-  return join_lines({
-      "Ivo Brandt",
-      "Salt Marsh Exchange",
-      colour_prefix,
-      level_record({"10", "New caller", "5", "30", "0"}),
-      level_record({"20", "Member", "25", "60", "1", "5"}),
-      level_record({"50", "Long-time Member", "100", "90", "1", "100"}),
-      level_record({"110", "Co-Sysop", "500", "240", "0"}),
-  });
-}
-
-CallerSummary host_caller(const std::string& level, const std::string& description,
-                          const std::string& downloads_limit, const std::string& time_limit,
-                          const std::string& enforced_uploads,
-                          const std::string& enforced_downloads, int ratio_downloads) {
-  CallerSummary s;
-  s.SecurityLevel = level;
-  s.OwnerName = "Ivo Brandt";
-  s.BoardName = "Salt Marsh Exchange";
-  s.LevelDescription = description;
-  s.DailyDownloadLimit = downloads_limit;
-  s.DailyTimeLimit = time_limit;
-  s.EnforcedUploads = enforced_uploads;
-  s.EnforcedDownloads = enforced_downloads;
-  s.RatioUploads = 1;
-  s.RatioDownloads = ratio_downloads;
-  return s;
-}
-
-std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
-
-// Each host's command line as the README gives it, then with each --codes:
-// the arguments added and the codes the files then carry. Door lines 29 and
-// 30 are the fixture's (a PCBoard-style host's kilobytes).
-struct CodeSetRun {
-  std::vector<std::string> Arguments;
-  ExpectedCodes Codes;
-  bool AtCodes;  // no one-byte code may be left
-};
-
-std::vector<CodeSetRun> code_set_runs(const std::string& door_line_29,
-                                      const std::string& door_line_30) {
-  return {
-      {{}, classic_codes(), false},
-      {{"--codes", "synchronet"}, synchronet_codes(), true},
-      {{"--codes=pcboard"}, pcboard_codes(door_line_29, door_line_30), true},
-  };
-}
-
-std::vector<std::string> plus(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-  arguments.insert(arguments.end(), more.begin(), more.end());
-  return arguments;
-}
-
-// The run succeeded, and the tree is what it was plus the two display files
-// with exactly these bytes.
-void expect_host_run(const ProgramRun& run, const std::string& root,
-                     std::map<std::string, std::string> before, const CallerSummary& caller,
-                     const std::string& colour_file, const std::string& plain_file,
-                     const CodeSetRun& codes = {{}, classic_codes(), false}) {
-  EXPECT_EQ(0, run.Status);
-  EXPECT_EQ(visible(complete_console()), visible(run.Out));
-  EXPECT_EQ("", run.Err);
-  const std::map<std::string, std::string> after = snapshot(root);
-  EXPECT_EQ(visible(file_bytes(expected_colour_lines(caller, codes.Codes))),
-            visible(after.count(colour_file) ? after.at(colour_file) : "<missing>"))
-      << colour_file;
-  EXPECT_EQ(visible(file_bytes(expected_plain_lines(caller, codes.Codes))),
-            visible(after.count(plain_file) ? after.at(plain_file) : "<missing>"))
-      << plain_file;
-  if (codes.AtCodes) {
-    for (const std::string& file : {colour_file, plain_file}) {
-      if (after.count(file)) {
-        EXPECT_EQ(std::vector<std::size_t>{}, stray_control_bytes(after.at(file))) << file;
-      }
-    }
-  }
-  before[colour_file] = after.count(colour_file) ? after.at(colour_file) : "";
-  before[plain_file] = after.count(plain_file) ? after.at(plain_file) : "";
-  EXPECT_EQ(before, after);
-}
-
-void expect_failure_writing_nothing(const ProgramRun& run, const std::string& root,
-                                    const std::map<std::string, std::string>& before) {
-  EXPECT_EQ(1, run.Status);
-  EXPECT_EQ(visible(failure_report()), visible(run.Out));
-  EXPECT_EQ("", run.Err);
-  EXPECT_EQ(before, snapshot(root));
-}
 
 TEST(HostFixtures, AreTheHostsBytes) {
   const std::string linux_file = fixture("synchronet-linux.SFDOORS.DAT");
@@ -292,6 +178,238 @@ TEST(HostRun, NativeOnTheExampleBoardWritesTheSameFiles) {
                   board.path(), before, typical_caller(), "display/20SEC.CLR", "display/SEC.BBS");
 }
 
+// The lines the door reads of each DOOR.SYS fixture, as each host fills them.
+TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
+  struct Case {
+    const char* fixture;
+    const char* end;
+    std::size_t lines;
+    // Lines 11, 15, 17, 19, 28, 29, 48, 49.
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {"synchronet-linux.DOOR.SYS", "\n", 52,
+       {"Harbor Falls, ME", "50", "12/21/26", "87", "412", "38950", "18230", "1702440"}},
+      {"wwiv.DOOR.SYS", "\n", 52,
+       {"Tidewater, VA", "20", "12/19/26", "60", "1200", "50000", "40960", "1536000"}},
+      {"mystic.DOOR.SYS", "\r\n", 52,
+       {"Lowell, MA", "50", "12/20/26", "45", "75", "900", "5120", "88000"}},
+      {"enigma.DOOR.SYS", "\r\n", 52, {"Anywhere", "10", "12/24/26", "256", "0", "0", "12", "345"}},
+      {"talisman.DOOR.SYS", "\r\n", 52,
+       {"Somewhere, The World", "20", "01-01-1971", "999", "0", "0", "0", "0"}},
+      {"magicka.DOOR.SYS", "\r\n", 52,
+       {"Port Ash, NS", "50", "01-01-1971", "80", "0", "0", "0", "0"}},
+      {"vision3.DOOR.SYS", "\r\n", 52, {"Fennmoor", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      // One line early from line 5 on: line 11 is its phone, 15 the total
+      // calls, 28 and 29 the downloads and today's KB, 48 the KB downloaded.
+      {"icy-board.DOOR.SYS", "\r\n", 51,
+       {"207-555-0142", "1187", "14400", "GR", "300", "640", "40960", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string bytes = fixture(c.fixture);
+    const std::vector<std::string> lines = lines_ending_in(bytes, c.end);
+    ASSERT_EQ(c.lines, lines.size());
+    EXPECT_EQ(lines_ending_in(bytes, "\n").size(), lines.size());  // one line end throughout
+    std::vector<std::string> read;
+    for (int line : {11, 15, 17, 19, 28, 29, 48, 49}) read.push_back(lines.at(line - 1));
+    EXPECT_EQ(c.read, read);
+  }
+  const std::vector<std::string> icy = lines_ending_in(fixture("icy-board.DOOR.SYS"), "\r\n");
+  EXPECT_EQ("Zo\xC3\xAB Marsh", icy.at(8));  // UTF-8
+  EXPECT_EQ("110", icy.at(13));                // the level
+  const std::vector<std::string> renegade = lines_ending_in(fixture("renegade.SFDOORS.DAT"), "\r\n");
+  ASSERT_EQ(33u, renegade.size());
+  EXPECT_EQ((std::vector<std::string>{"50", "30", "480"}),
+            std::vector<std::string>(renegade.begin() + 10, renegade.begin() + 13));
+}
+
+// A host's recipe: the command line docs/hosts.md gives, the board as the host
+// lays it out under the scratch root, and the two files the caller is shown.
+struct HostRecipe {
+  const char* host;
+  const char* fixture;
+  std::string command;       // as docs/hosts.md gives it
+  std::string drop_file;     // where the host writes the fixture
+  std::string drop_code;     // what %R, %n or DROPDIR stands for, under the root
+  std::string start_up;      // where the host starts the door, beside vantrell.cfg
+  std::string colour_prefix;  // vantrell.cfg line 3; a path of this system under the root
+                              // unless it starts with C:
+  std::vector<std::string> directories;  // made by the sysop beforehand
+  CallerSummary caller;
+  std::string colour_file, plain_file;
+  ExpectedCodes colour_codes, plain_codes;
+};
+
+CallerSummary with_counts(CallerSummary caller, int uploads, int downloads) {
+  caller.UploadCount = uploads;
+  caller.DownloadCount = downloads;
+  if (uploads < 1 || downloads < 1) caller.RatioUploads = caller.RatioDownloads = 0;
+  return caller;
+}
+
+std::vector<HostRecipe> host_recipes() {
+  const CallerSummary member = host_caller("20", "Member", "25", "60", "1", "5", 0);
+  const CallerSummary long_time = host_caller("50", "Long-time Member", "100", "90", "1", "100", 0);
+  const CallerSummary new_caller = host_caller("10", "New caller", "5", "30", "0", "", 0);
+  auto ratio = [](CallerSummary caller, int uploads, int downloads) {
+    caller.RatioDownloads = downloads / uploads;
+    return with_counts(caller, uploads, downloads);
+  };
+  return {
+      {"WWIV", "wwiv.DOOR.SYS",
+       "vantrell --native --door-sys --door-file %R --codes wwiv --console cp437",
+       "opt/wwiv/e/2/temp/DOOR.SYS", "opt/wwiv/e/2/temp/DOOR.SYS", "opt/wwiv/doors/vantrell",
+       "/opt/wwiv/gfiles/vantrell/", {"opt/wwiv/gfiles/vantrell"}, ratio(member, 1200, 50000),
+       "opt/wwiv/gfiles/vantrell/20SEC.CLR", "opt/wwiv/e/2/temp/SEC.BBS", wwiv_codes(),
+       wwiv_codes()},
+      // Mystic on Windows: drive C is a directory of the scratch tree.
+      {"Mystic", "mystic.DOOR.SYS",
+       "vantrell --door-sys --door-file DROPDIR --codes mystic --console cp437",
+       "c/mystic/temp1/DOOR.SYS", "c/mystic/temp1", "c/mystic/doors/vantrell",
+       "C:\\MYSTIC\\TEXT\\VANTRELL\\", {"c/mystic/text/vantrell"}, ratio(long_time, 75, 900),
+       "c/mystic/text/vantrell/50SEC.CLR", "c/mystic/temp1/SEC.BBS", mystic_codes(),
+       mystic_codes()},
+      {"ENiGMA\xC2\xBD", "enigma.DOOR.SYS",
+       "vantrell --native --door-sys --door-file DROPDIR --codes values --plain-prefix "
+       "/opt/enigma/art/vantrell/ --console cp437",
+       "opt/enigma/drop/node3/DOOR.SYS", "opt/enigma/drop/node3", "opt/enigma/doors/vantrell",
+       "/opt/enigma/art/vantrell/", {"opt/enigma/art/vantrell"}, with_counts(new_caller, 0, 0),
+       "opt/enigma/art/vantrell/10SEC.CLR", "opt/enigma/art/vantrell/SEC.BBS",
+       values_codes(true, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345"),
+       values_codes(false, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345")},
+      {"Talisman", "talisman.DOOR.SYS",
+       "vantrell --native --door-sys --door-file DROPDIR --codes values --console cp437",
+       "opt/talisman/temp/2/DOOR.SYS", "opt/talisman/temp/2", "opt/talisman/doors/vantrell",
+       "/opt/talisman/gfiles/vantrell/", {"opt/talisman/gfiles/vantrell"},
+       with_counts(member, 0, 0), "opt/talisman/gfiles/vantrell/20SEC.CLR",
+       "opt/talisman/temp/2/SEC.BBS",
+       values_codes(true, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0")},
+      {"Magicka", "magicka.DOOR.SYS",
+       "vantrell --native --door-sys --door-file DROPDIR --codes values --console cp437",
+       "opt/magicka/node1/DOOR.SYS", "opt/magicka/node1", "opt/magicka/doors/vantrell",
+       "/opt/magicka/ansis/vantrell/", {"opt/magicka/ansis/vantrell"},
+       with_counts(long_time, 0, 0), "opt/magicka/ansis/vantrell/50SEC.CLR",
+       "opt/magicka/node1/SEC.BBS",
+       values_codes(true, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0")},
+      // ViSiON/3 writes DOOR.SYS in the door's own directory and removes it
+      // afterwards.
+      {"ViSiON/3", "vision3.DOOR.SYS",
+       "vantrell --native --door-sys --codes values --plain-prefix /opt/vision3/text/vantrell/ "
+       "--console cp437",
+       "opt/vision3/doors/vantrell/DOOR.SYS", "", "opt/vision3/doors/vantrell",
+       "/opt/vision3/text/vantrell/", {"opt/vision3/text/vantrell"}, with_counts(member, 0, 0),
+       "opt/vision3/text/vantrell/20SEC.CLR", "opt/vision3/text/vantrell/SEC.BBS",
+       values_codes(true, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0")},
+      // A Renegade-style board on Windows, its plain file where line 9 says.
+      {"Renegade", "renegade.SFDOORS.DAT",
+       "vantrell --native --door-file DROPDIR --codes values --console cp437",
+       "c/rg/temp/SFDOORS.DAT", "c/rg/temp", "c/rg/doors/vantrell", "C:\\RG\\TEXT\\",
+       {"c/rg/text"}, ratio(long_time, 30, 480), "c/rg/text/50SEC.CLR", "c/rg/temp/SEC.BBS",
+       values_codes(true, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200"),
+       values_codes(false, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200")},
+  };
+}
+
+// The arguments of a recipe's command line on the scratch tree: the host's
+// code for the drop file replaced, absolute paths moved under the root, and
+// for a host on Windows drive C mapped to the root's c/.
+std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::string& root) {
+  std::vector<std::string> arguments;
+  std::size_t start = recipe.command.find(' ') + 1;  // after "vantrell"
+  for (std::size_t end; start != std::string::npos; start = end == std::string::npos ? end : end + 1) {
+    end = recipe.command.find(' ', start);
+    std::string argument = recipe.command.substr(start, end - start);
+    if (argument == "%R" || argument == "%n" || argument == "DROPDIR")
+      argument = root + "/" + recipe.drop_code;
+    else if (argument[0] == '/')
+      argument = root + argument;
+    arguments.push_back(argument);
+  }
+  if (recipe.drop_file[0] == 'c') plus(arguments, {"--drive", "C=" + root + "/c"}).swap(arguments);
+  return arguments;
+}
+
+// Each host's recipe on that host's door file: both files where the recipe
+// says, holding that host's codes or the caller's values, and no control
+// byte a host would trip over.
+TEST(HostRun, EachHostsRecipe) {
+  for (const HostRecipe& recipe : host_recipes()) {
+    SCOPED_TRACE(recipe.host);
+    TempDir tmp(false);
+    const std::string root = tmp.path();
+    write_file(root + "/" + recipe.drop_file, fixture(recipe.fixture));
+    const std::string colour_prefix =
+        recipe.colour_prefix[0] == '/' ? root + recipe.colour_prefix : recipe.colour_prefix;
+    write_file(root + "/" + recipe.start_up + "/vantrell.cfg", host_config(colour_prefix));
+    for (const std::string& directory : recipe.directories)
+      std::filesystem::create_directories(root + "/" + directory);
+    const auto before = snapshot(root);
+    const std::vector<std::string> arguments = recipe_arguments(recipe, root);
+    const ProgramRun run = run_program(VANTRELL_BINARY, arguments, root + "/" + recipe.start_up);
+    expect_host_run(run, root, before, recipe.caller, recipe.colour_file, recipe.plain_file,
+                    {arguments, recipe.colour_codes, true, recipe.plain_codes});
+  }
+}
+
+// The command lines the recipes are tested with are those docs/hosts.md gives.
+TEST(HostRun, RecipesAreTheDocumentedCommandLines) {
+  const std::optional<std::string> hosts =
+      read_file(std::string(VANTRELL_FIXTURES_DIR) + "/../../docs/hosts.md");
+  ASSERT_TRUE(hosts.has_value());
+  for (const HostRecipe& recipe : host_recipes()) {
+    SCOPED_TRACE(recipe.host);
+    EXPECT_NE(std::string::npos, hosts->find("    " + recipe.command + "\n")) << recipe.command;
+  }
+}
+
+// Synchronet writes DOOR.SYS too: the same caller as its SFDOORS.DAT, read
+// from lines 15, 28 and 29, the plain file beside it in the node directory;
+// under pcboard the kilobytes are lines 48 and 49.
+TEST(HostRun, SynchronetDoorSys) {
+  for (const CodeSetRun& codes : code_set_runs("18230", "1702440")) {
+    SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
+    TempDir tmp(false);
+    const std::string board = tmp / "opt/synchronet";
+    write_file(board + "/node1/DOOR.SYS", fixture("synchronet-linux.DOOR.SYS"));
+    std::filesystem::create_directories(board + "/text/vantrell");
+    write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
+    const auto before = snapshot(tmp.path());
+    const ProgramRun run = run_program(
+        VANTRELL_BINARY,
+        plus({"--native", "--door-sys", "--door-file", board + "/node1/"}, codes.Arguments),
+        board + "/xtrn/vantrell");
+    CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", 94);
+    expect_host_run(run, tmp.path(), before, with_counts(caller, 412, 38950),
+                    "opt/synchronet/text/vantrell/50SEC.CLR", "opt/synchronet/node1/SEC.BBS",
+                    codes);
+  }
+}
+
+// Icy Board's DOOR.SYS lacks line 5, so line 15 is its total calls and lines
+// 28 and 29 its downloads and today's kilobytes: read as DOOR.SYS, the door
+// takes 1187 for the level and gets the wrong ratio. Its recipe stays
+// SFDOORS.DAT.
+TEST(HostRun, IcyBoardDoorSysIsOneLineShort) {
+  TempDir tmp(false);
+  const std::string icy = tmp / "icy";
+  std::filesystem::create_directories(icy + "/SFBBS");
+  write_file(icy + "/doors/vantrell/DOOR.SYS", fixture("icy-board.DOOR.SYS"));
+  write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
+  const auto before = snapshot(tmp.path());
+  const ProgramRun run = run_program(VANTRELL_BINARY,
+                                     {"--native", "--door-sys", "--drive", "C=" + icy},
+                                     icy + "/doors/vantrell");
+  // No record has the key 1187: the last one, 110, is used; 640 over 300.
+  const CallerSummary caller =
+      with_counts(host_caller("1187", "Co-Sysop", "500", "240", "0", "", 2), 300, 640);
+  expect_host_run(run, tmp.path(), before, caller, "icy/SFBBS/1187SEC.CLR",
+                  "icy/doors/vantrell/SEC.BBS");
+}
+
 TEST(DoorCommandLine, UsageErrorsWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;
@@ -300,7 +418,8 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
   const Case cases[] = {
       {{"--bogus"}, "vantrell: unknown option \"--bogus\"\n"},
       {{"--native", "--door-file"}, "vantrell: --door-file needs a value\n"},
-      {{"--codes", "ansi"}, "vantrell: --codes \"ansi\": not one of classic, synchronet and pcboard\n"},
+      {{"--codes", "ansi"}, "vantrell: --codes \"ansi\": not one of classic, synchronet, pcboard, wwiv, "
+                            "mystic and values\n"},
       {{"--drive", "C=missing"}, "vantrell: --drive C=missing: not an existing directory\n"},
       {{"--drive", "C=display", "--drive", "c=display"}, "vantrell: --drive C: given twice\n"},
       {{"node1"}, "vantrell: unexpected argument \"node1\"\n"},
@@ -318,7 +437,7 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ("", run.Out);
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
-                  "                [--console NAME]\n"
+                  "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));

@@ -62,32 +62,48 @@ std::string short_file_cause(const std::string& name, int needed, const std::str
          std::to_string(needed) + " lines" + (needed == 3 ? " before the level records" : "");
 }
 
+// The name the door file is known by: "SFDOORS.DAT" or "DOOR.SYS".
+std::string door_file_title(const DoorFileLayout& layout) { return ascii_upper(layout.Name); }
+
+// The lines of the door file that the door reads as `options` say.
+std::string lines_read_text(const RunOptions& options) {
+  if (options.DoorLayout.PlainPathPrefixLine == 0)
+    return "lines 1 to " + std::to_string(door_lines_needed(options.DoorLines, options.DoorLayout));
+  return options.DoorLines == LineRule::kNative ? "lines 1 to 13" : "34 lines";
+}
+
 // Why the door file cannot be read as `options` says. Where the default run
 // fails on a file that --native reads (LF line ends, or fewer than 34 lines),
 // says so.
 std::string door_file_cause(const RunOptions& options, const std::string& failure) {
   const std::string& path = options.DoorFile;
-  if (path.empty() && !find_entry_ignoring_case(".", "sfdoors.dat"))
-    return "SFDOORS.DAT is not in the board directory (looked for in any letter case)";
-  if (!path.empty() && is_directory(path) && !find_entry_ignoring_case(path, "sfdoors.dat"))
-    return "SFDOORS.DAT is not in " + path + " (looked for in any letter case)";
+  const DoorFileLayout& layout = options.DoorLayout;
+  const std::string title = door_file_title(layout);
+  if (path.empty() && !find_entry_ignoring_case(".", layout.Name))
+    return title + " is not in the board directory (looked for in any letter case)";
+  if (!path.empty() && is_directory(path) && !find_entry_ignoring_case(path, layout.Name))
+    return title + " is not in " + path + " (looked for in any letter case)";
   if (!path.empty() && !entry_exists(path)) return path + " (--door-file) does not exist";
 
   TextSource opened = [&]() -> TextSource {
     try {
-      return open_door_file(path, options.DoorLines);
+      return open_door_file(path, options.DoorLines, layout);
     } catch (const DoorFailure&) {
       return TextSource();
     }
   }();
   if (opened.Descriptor < 0) return failure;
   const std::string name = opened.Name;
-  const int needed = door_lines_needed(options.DoorLines);
+  const int needed = door_lines_needed(options.DoorLines, layout);
   const int lines = count_lines(std::move(opened), needed);
   if (lines >= needed) return failure;
   if (lines == 0 && read_whole_file(name).empty())
-    return name + " is empty; the door reads " +
-           (options.DoorLines == LineRule::kNative ? "lines 1 to 13" : "34 lines");
+    return name + " is empty; the door reads " + lines_read_text(options);
+  if (layout.PlainPathPrefixLine == 0) {
+    if (lines < 0) return failure;
+    return name + " ends after line " + std::to_string(lines) + "; the door reads " + title + " " +
+           lines_read_text(options);
+  }
   if (options.DoorLines == LineRule::kNative) {
     if (lines < 0) return failure;
     return name + " ends after line " + std::to_string(lines) +
@@ -144,7 +160,8 @@ std::string display_target(const ByteText& name, const NameMapping& names) {
 }
 
 // "the description (59 characters, vantrell.cfg line 5) makes line 8 of ...".
-std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary, int record_line) {
+std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary, int record_line,
+                              const std::string& level_line) {
   std::vector<std::string> names;
   for (SummaryField field : wide.Fields) {
     std::string name;
@@ -160,7 +177,7 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
         name = "the enforced ratio";
         characters = enforced_ratio_text(summary.EnforcedUploads, summary.EnforcedDownloads).size();
     }
-    const std::string where = field == SummaryField::kSecurityLevel ? "SFDOORS.DAT line 11"
+    const std::string where = field == SummaryField::kSecurityLevel ? level_line
                               : field == SummaryField::kOwnerName   ? "vantrell.cfg line 1"
                               : field == SummaryField::kBoardName   ? "vantrell.cfg line 2"
                                                                     : "vantrell.cfg line " +
@@ -176,8 +193,42 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
          "; the line wraps there on the caller's screen and breaks up the display";
 }
 
+// What the door writes under --codes values, place by place: the door line
+// and what the door file holds there.
+std::string values_text(const DoorInfo& door) {
+  struct Named {
+    CodePlace Place;
+    const char* Name;
+  };
+  const Named places[] = {
+      {CodePlace::kSecurityLevel, "level"},        {CodePlace::kMinutesLeft, "minutes left"},
+      {CodePlace::kHomeTown, "home town"},         {CodePlace::kFirstCall, "first call"},
+      {CodePlace::kLastCall, "last call"},         {CodePlace::kFilesUploaded, "files uploaded"},
+      {CodePlace::kKilobytesUploaded, "KB uploaded"},
+      {CodePlace::kFilesDownloaded, "files downloaded"},
+      {CodePlace::kKilobytesDownloaded, "KB downloaded"},
+  };
+  std::string lines;
+  std::string none;
+  for (const Named& named : places) {
+    const int line = value_line(door.Layout, named.Place);
+    if (line == 0) {
+      none += (none.empty() ? "" : ", ") + std::string(named.Name);
+      continue;
+    }
+    lines += (lines.empty() ? "" : ", ") + std::string(named.Name) + " line " +
+             std::to_string(line) + " " +
+             (line > door.LinesRead ? std::string("(not in the file: nothing)")
+                                    : quoted_for_reading(door_line(door, line)));
+  }
+  return "values (the door writes " + door_file_title(door.Layout) + " " + lines +
+         "; nothing for the " + none + " or the pause; the colour file's first line clears the "
+         "screen, the plain file's is empty)";
+}
+
 // The codes `codes` writes, in the order they stand in the plain file.
-std::string codes_text(DisplayCodes codes, const CallerSummary& summary) {
+std::string codes_text(DisplayCodes codes, const CallerSummary& summary, const DoorInfo& door) {
+  if (codes == DisplayCodes::kValues) return values_text(door);
   const bool classic = codes == DisplayCodes::kClassic;
   std::string list;
   for (CodePlace place : kCodePlaces) {
@@ -196,8 +247,11 @@ std::string codes_text(DisplayCodes codes, const CallerSummary& summary) {
   }
   const std::string text = std::string(display_codes_name(codes)) + " (" + list + ")";
   if (codes != DisplayCodes::kPcboard) return text;
-  return text + "; nothing for the first call; kilobytes uploaded and downloaded: SFDOORS.DAT "
-                "line 29 " + quoted_for_reading(summary.KilobytesUploaded) + " and line 30 " +
+  return text + "; nothing for the first call; kilobytes uploaded and downloaded: " +
+         door_file_title(door.Layout) + " line " +
+         std::to_string(door.Layout.KilobytesUploadedLine) + " " +
+         quoted_for_reading(summary.KilobytesUploaded) + " and line " +
+         std::to_string(door.Layout.KilobytesDownloadedLine) + " " +
          quoted_for_reading(summary.KilobytesDownloaded) + " as read";
 }
 
@@ -219,17 +273,26 @@ CheckReport check_board(const RunOptions& options) {
   DoorInfo door;
   try {
     door = read_door_info(options.DoorFile, options.DoorLines,
-                          last_door_line_placed(options.Codes));
+                          last_door_line_placed(options.Codes, options.DoorLayout),
+                          options.DoorLayout);
   } catch (const DoorFailure& failure) {
     return fail(door_file_cause(options, cause_of(failure)));
   }
-  const ByteText& level = door_line(door, kSecurityLevelLine);
-  add("door file", std::string(options.DoorLines == LineRule::kNative
-                                   ? "lines 1 to 13 (--native)"
-                                   : "34 lines") +
-                       "; level " + quoted_for_reading(level) + " (line 11), uploads " +
-                       quoted_for_reading(door_line(door, kUploadCountLine)) + " (line 12), downloads " +
-                       quoted_for_reading(door_line(door, kDownloadCountLine)) + " (line 13)");
+  const DoorFileLayout& layout = door.Layout;
+  const std::string title = door_file_title(layout);
+  const bool door_sys = layout.PlainPathPrefixLine == 0;
+  const ByteText& level = door_line(door, layout.SecurityLevelLine);
+  auto line_number = [](int line) { return " (line " + std::to_string(line) + ")"; };
+  add("door file", (door_sys ? title + " " + lines_read_text(options) + " (--door-sys)"
+                             : options.DoorLines == LineRule::kNative
+                                 ? std::string("lines 1 to 13 (--native)")
+                                 : std::string("34 lines")) +
+                       "; level " + quoted_for_reading(level) +
+                       line_number(layout.SecurityLevelLine) + ", uploads " +
+                       quoted_for_reading(door_line(door, layout.UploadCountLine)) +
+                       line_number(layout.UploadCountLine) + ", downloads " +
+                       quoted_for_reading(door_line(door, layout.DownloadCountLine)) +
+                       line_number(layout.DownloadCountLine));
 
   ConfigFile config;
   try {
@@ -267,15 +330,16 @@ CheckReport check_board(const RunOptions& options) {
         return false;
       }
     };
-    const int line = reads(door_line(door, kUploadCountLine), false) ? kDownloadCountLine
-                                                                     : kUploadCountLine;
+    const int line = reads(door_line(door, layout.UploadCountLine), false)
+                         ? layout.DownloadCountLine
+                         : layout.UploadCountLine;
     // A host with unbounded counts: --native reads up to 32 bits.
     const std::string hint = !wide && reads(door_line(door, line), true)
                                  ? "; with --native the door reads counts from -2147483648 "
                                    "to 2147483647"
                                  : "";
-    return fail("SFDOORS.DAT line " + std::to_string(line) +
-                (line == kUploadCountLine ? " (uploads) " : " (downloads) ") +
+    return fail(title + " line " + std::to_string(line) +
+                (line == layout.UploadCountLine ? " (uploads) " : " (downloads) ") +
                 quoted_for_reading(door_line(door, line)) + ": " + cause_of(failure) + hint);
   }
   add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
@@ -284,28 +348,37 @@ CheckReport check_board(const RunOptions& options) {
                           std::to_string(summary.DownloadCount) + ")");
 
   for (const WideLine& wide : find_wide_lines(summary, typical_host_widths()))
-    report.Warnings.push_back(wide_line_warning(wide, summary, config.RecordLine));
+    report.Warnings.push_back(wide_line_warning(
+        wide, summary, config.RecordLine, title + " line " + std::to_string(layout.SecurityLevelLine)));
 
   const NameMapping names{options.Names, options.Drives};
   const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, SFDOORS.DAT line 11, "
-                       "\"sec.clr\") goes to " + display_target(colour_name, names));
+    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, " + title +
+                           " line " + std::to_string(layout.SecurityLevelLine) +
+                           ", \"sec.clr\") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
     return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
-                quoted_for_reading(summary.ColourPathPrefix) + ", SFDOORS.DAT line 11 " +
+                quoted_for_reading(summary.ColourPathPrefix) + ", " + title + " line " +
+                std::to_string(layout.SecurityLevelLine) + " " +
                 quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
   }
-  const ByteText plain_name = plain_file_name(summary, options.Names);
+  const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
+  summary.PlainPathPrefix = plain.Prefix;
+  const ByteText plain_name = plain_file_name(summary, plain.Names);
+  const std::string plain_source = !options.PlainPrefix.empty() ? "--plain-prefix"
+                                   : door_sys ? "the directory of " + title
+                                              : "SFDOORS.DAT line 9";
   try {
-    add("plain file", quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9, \"sec.bbs\") goes to " +
-                          display_target(plain_name, names));
+    add("plain file", quoted_for_reading(plain_name) + " (" + plain_source +
+                          ", \"sec.bbs\") goes to " +
+                          display_target(plain_name, {plain.Names, options.Drives}));
   } catch (const DoorFailure& failure) {
-    return fail("plain file " + quoted_for_reading(plain_name) + " (SFDOORS.DAT line 9 " +
+    return fail("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
                 quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
   }
-  add("display codes", codes_text(options.Codes, summary));
+  add("display codes", codes_text(options.Codes, summary, door));
   report.DoorSucceeds = true;
   return report;
 }

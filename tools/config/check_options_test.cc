@@ -126,4 +126,56 @@ TEST(ConfigCheckOptions, ReadsTheOptionsInTheBoardDirectory) {
   EXPECT_EQ(2, run_program(VANTRELL_CONFIG_BINARY, {"check", board.StartUp, "other"}, "/").Status);
 }
 
+// On a DOOR.SYS (--door-sys) check reads the lines the door reads, names the
+// values the door would write, and agrees with the door.
+TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
+  struct Case {
+    const char* why;
+    std::string door_file;
+    std::vector<std::string> options;  // %f is the drop file
+    int status;
+    std::string says;
+  };
+  const std::string wwiv = fixture("wwiv.DOOR.SYS");
+  const Case cases[] = {
+      {"WWIV's DOOR.SYS", wwiv, {"--native", "--door-sys", "--door-file", "%f"}, 0,
+       "door file:     DOOR.SYS lines 1 to 29 (--door-sys); level \"20\" (line 15), uploads "
+       "\"1200\" (line 28), downloads \"50000\" (line 29)"},
+      {"the plain file beside it", wwiv, {"--native", "--door-sys", "--door-file", "%f"}, 0,
+       "(the directory of DOOR.SYS, \"sec.bbs\") goes to "},
+      {"the values", wwiv, {"--native", "--door-sys", "--door-file", "%f", "--codes", "values"}, 0,
+       "display codes: values (the door writes DOOR.SYS level line 15 \"20\", minutes left line "
+       "19 \"60\", home town line 11 \"Tidewater, VA\", last call line 17 \"12/19/26\", files "
+       "uploaded line 28 \"1200\", KB uploaded line 48 \"40960\", files downloaded line 29 "
+       "\"50000\", KB downloaded line 49 \"1536000\"; nothing for the first call or the pause"},
+      {"values past the end of the file", first_lines(wwiv, 29),
+       {"--native", "--door-sys", "--door-file", "%f", "--codes", "values"}, 0,
+       "KB uploaded line 48 (not in the file: nothing)"},
+      {"ending at line 28", first_lines(wwiv, 28), {"--door-sys", "--door-file", "%f"}, 1,
+       "DOOR.SYS ends after line 28; the door reads DOOR.SYS lines 1 to 29"},
+      {"no DOOR.SYS in the directory", wwiv, {"--door-sys", "--door-file", "%d"}, 1,
+       "DOOR.SYS is not in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SynchronetBoard board(c.door_file);
+    const std::string door_sys = board.Board + "/node1/DOOR.SYS";
+    std::filesystem::rename(board.DropFile, door_sys);
+    std::vector<std::string> options = c.options;
+    for (std::string& option : options) {
+      if (option == "%f") option = door_sys;
+      if (option == "%d") option = board.Board + "/text";
+    }
+    std::vector<std::string> arguments = {"check", board.StartUp};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const auto before = snapshot(board.Root.path());
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
+    EXPECT_EQ(before, snapshot(board.Root.path())) << "check wrote something";
+    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
+    EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
+    EXPECT_EQ(c.status, run_program(VANTRELL_BINARY, options, board.StartUp).Status)
+        << "the door disagrees";
+  }
+}
+
 }  // namespace

@@ -508,6 +508,12 @@ TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
       "display codes: pcboard (@CLS@ @SECURITY@ @MINLEFT@ @CITY@ @LASTDATEON@ @UPFILES@ "
       "@DLFILES@ @PAUSE@); nothing for the first call; kilobytes uploaded and downloaded: "
       "SFDOORS.DAT line 29 \"37\" and line 30 \"9\" as read";
+  const std::string values =
+      "display codes: values (the door writes SFDOORS.DAT level line 11 \"20\", minutes left "
+      "line 7 \"N\", home town line 32 \"2048\", files uploaded line 12 \"4\", KB uploaded line "
+      "29 \"37\", files downloaded line 13 \"10\", KB downloaded line 30 \"9\"; nothing for the "
+      "first call, last call or the pause; the colour file's first line clears the screen, the "
+      "plain file's is empty)";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -522,6 +528,13 @@ TEST(ConfigTool, CheckSaysWhichDisplayCodes) {
       {{"check", ".", "--codes", "pcboard"}, 0, pcboard},
       // --native reads no further than line 13 but for the lines a code set writes.
       {{"check", "--native", "--codes", "pcboard"}, 0, pcboard},
+      {{"check", "--codes", "wwiv"}, 0,
+       "display codes: wwiv (|[2J |@S |@% |@C |@f |@L |@U |@K |@D |@k |@!)"},
+      {{"check", "--codes", "mystic"}, 0,
+       "display codes: mystic (|CL |SL |TL |UC |FO |LO |FU |FK |DL |DK |PA)"},
+      {{"check", "--codes", "values"}, 0, values},
+      // Under --native lines 14 to 32 are read for the values.
+      {{"check", "--native", "--codes=values"}, 0, values},
       {{"check", "--codes", "PCBoard"}, 2, ""},
       {{"check", "--codes"}, 2, ""},
       {{"check", "--codes", "classic", "--codes", "classic"}, 2, ""},

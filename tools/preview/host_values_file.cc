@@ -65,16 +65,18 @@ std::string expand_codes_for_screen(std::string_view display_file, DisplayCodes 
     std::string Value;
   };
   std::vector<Filled> filled;
+  std::string starts;  // the first bytes of the set's codes: "@" or "|"
   for (CodePlace place : kCodePlaces) {
     const std::string code = host_code(codes, place);
     if (code.empty()) continue;
     filled.push_back({any_case ? ascii_lower(code) : code,
                       expand_for_screen(host_code(DisplayCodes::kClassic, place), values)});
+    if (starts.find(code[0]) == std::string::npos) starts += code[0];
   }
   std::string out;
   std::size_t plain_from = 0;  // bytes not yet passed on
   for (std::size_t i = 0; i < display_file.size(); ++i) {
-    if (display_file[i] != '@') continue;
+    if (starts.find(display_file[i]) == std::string::npos) continue;
     for (const Filled& f : filled) {
       std::string here(display_file.substr(i, f.Code.size()));
       if (any_case) here = ascii_lower(here);

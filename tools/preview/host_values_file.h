@@ -25,12 +25,14 @@ HostValues read_host_values(std::string_view text, const std::string& source_nam
                             HostValues defaults);
 
 // What a caller sees of `display_file` on a host of `codes`, as UTF-8. Under
-// kClassic: expand_for_screen. Otherwise each @-code of that set that the door
-// writes is replaced by the value of the one-byte code at the same place, so
-// @CLS@ and @PAUSE@ show nothing, as the first and last line's codes do; under
-// kPcboard the names match without regard to letter case, as such a host reads
-// them. Every other byte passes as code page 437 turned into UTF-8, a one-byte
-// code included: those hosts do not expand them.
+// kClassic: expand_for_screen. Otherwise each @-code or pipe code of that set
+// that the door writes is replaced by the value of the one-byte code at the
+// same place, so @CLS@ and |PA show nothing, as the first and last line's
+// codes do; under kPcboard the names match without regard to letter case, as
+// such a host reads them, the other sets' exactly as written. Every other
+// byte passes as code page 437 turned into UTF-8, a one-byte code included:
+// those hosts do not expand them. Under kValues there is no code to fill: the
+// door wrote the values.
 std::string expand_codes_for_screen(std::string_view display_file, DisplayCodes codes,
                                     const HostValues& values);
 

@@ -51,8 +51,10 @@ const char kHelp[] =
     "  --values FILE  take the values of the display codes from FILE\n"
     "                 (\"home town: HARBOR FALLS\", see vantrell-preview(1))\n"
     "  --codes NAME   the files carry the codes the door writes with --codes NAME:\n"
-    "                 classic (the default: the one-byte codes), synchronet or\n"
-    "                 pcboard (their @-codes, filled in with the same values)\n"
+    "                 classic (the default: the one-byte codes), synchronet,\n"
+    "                 pcboard, wwiv or mystic (their @-codes or pipe codes, filled\n"
+    "                 in with the same values), or values (the door wrote the\n"
+    "                 caller's values itself: nothing is filled in)\n"
     "  --html OUT     write a standalone page of each 80-column screen instead,\n"
     "                 in the 16 colours of the PC palette, samples marked\n";
 
@@ -236,7 +238,7 @@ int preview(const std::vector<std::string>& args) {
     if (codes) throw UsageError("--codes is given twice");
     codes = display_codes_named(name);
     if (!codes)
-      throw UsageError("--codes \"" + name + "\": not one of classic, synchronet and pcboard");
+      throw UsageError("--codes \"" + name + "\": not one of " + kDisplayCodeNames);
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") throw HelpAsked{};
@@ -298,6 +300,8 @@ int preview(const std::vector<std::string>& args) {
     values[code] = value;
     samples.erase(code);
   }
+  // Under values the files hold the caller's own values: nothing is a sample.
+  if (screen_codes == DisplayCodes::kValues) samples.clear();
   std::string note;
   if (samples.size() == sample_host_values().size() - kScreenControls.size())
     note = "Samples: every value the host fills in (no SFDOORS.DAT in this directory)";

@@ -84,6 +84,15 @@ TEST(ExpandCodesForScreen, FillsTheSetsAtCodes) {
        "\x11 \x0A @"},
       {"an unclosed or unknown code", DisplayCodes::kPcboard, "@@CITY @NAME@ a@b.c @",
        "@@CITY @NAME@ a@b.c @"},
+      {"wwiv", DisplayCodes::kWwiv, "|[2J|@% |@C |@f |@L |@S |@U/|@K |@D/|@k|@!",
+       "45 HARBOR FALLS, ME 03-14-25 12-21-26 20 3/120 7/860"},
+      {"wwiv codes as written only", DisplayCodes::kWwiv, "|@c |@s |[2j |@ |", "|@c |@s |[2j |@ |"},
+      {"mystic", DisplayCodes::kMystic, "|CL|TL |UC |FO |LO |SL |FU/|FK |DL/|DK|PA",
+       "45 HARBOR FALLS, ME 03-14-25 12-21-26 20 3/120 7/860"},
+      {"mystic codes as written only", DisplayCodes::kMystic, "|tl |Uc |@% @FROM@ \x11",
+       "|tl |Uc |@% @FROM@ \x11"},
+      {"values: the file holds the values", DisplayCodes::kValues,
+       "\x1b[2J\x1b[H\r\n45 @FROM@ |UC \x11", "\x1b[2J\x1b[H\r\n45 @FROM@ |UC \x11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -331,6 +340,21 @@ TEST(Preview, FillsAtCodesWithCodes) {
   EXPECT_EQ(2, run_preview(board.path(), {"display/SEC.BBS", "--codes",
                                           "Synchronet"})
                    .Status);
+}
+
+// Under --codes values the door wrote the caller's values: the preview fills
+// nothing in and names no sample.
+TEST(Preview, ValuesAreNoSamples) {
+  TempDir board(false);
+  install_example(board);
+  ASSERT_EQ(0, run_with_codes(board.path(), DisplayCodes::kValues).Status);
+  const ProgramRun shown = run_preview(board.path(), {"display/SEC.BBS", "--codes=values"});
+  EXPECT_EQ(0, shown.Status);
+  EXPECT_EQ(0u, shown.Out.find("\r\n\xE2\x94\x8C")) << visible(shown.Out);
+  // Example door lines 7, 29 and 30.
+  EXPECT_NE(std::string::npos, shown.Out.find("Minutes Left This Call : N Minutes\r\n"));
+  EXPECT_NE(std::string::npos, shown.Out.find("You've Uploaded        : 4 Files,  37 KB\r\n"))
+      << visible(shown.Out);
 }
 
 }  // namespace
