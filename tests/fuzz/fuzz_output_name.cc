@@ -143,13 +143,17 @@ std::optional<PosixTarget> native_target(const std::string& name) {
 // that matches it in another case.
 void check_native(const std::string& name) {
   const std::optional<PosixTarget> target = native_target(name);
+  // (Mapping a name lists a directory for each of its components: only a name
+  // that has a run of "/" is mapped a second time.)
   std::string single = name;
   for (std::size_t at; (at = single.find("//")) != std::string::npos;) single.erase(at, 1);
-  const std::optional<PosixTarget> single_target = native_target(single);
-  require(target.has_value() == single_target.has_value() &&
-              (!target || (target->Directory == single_target->Directory &&
-                           target->FileName == single_target->FileName)),
-          "a run of \"/\" is one separator");
+  if (single != name) {
+    const std::optional<PosixTarget> single_target = native_target(single);
+    require(target.has_value() == single_target.has_value() &&
+                (!target || (target->Directory == single_target->Directory &&
+                             target->FileName == single_target->FileName)),
+            "a run of \"/\" is one separator");
+  }
   if (!target) return;
   require(!name.empty() && name.back() != '/', "a native name ends in a file name");
   struct stat st;
