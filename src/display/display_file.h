@@ -21,8 +21,11 @@ struct DisplayFile {
 // link is followed: its final target is replaced and the link stays. A
 // replaced file's permission bits are kept, and its owner and group where the
 // process may set them; a new one gets 0666 less the umask. Throws
-// DoorFailure, creating nothing, when the name is refused, a directory is
-// missing, a link leads nowhere or the file cannot be created.
+// DoorFailure, creating and changing nothing, when the name is refused, a
+// directory is missing or cannot be read, a link leads nowhere (or out of a
+// sticky directory that everyone may write, owned by another user), what
+// stands at the target is no regular file (a directory, device, FIFO or
+// socket), or the file cannot be created.
 DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
 // Writes `text` and CR LF, every byte handed to the file system before it

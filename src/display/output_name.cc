@@ -8,6 +8,7 @@
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/system_names.h"
+#include "run/control_bytes.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -26,23 +27,8 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// The name as it goes into a failure message: control bytes as \xNN, so the
-// message stays one readable line.
-std::string shown(std::string_view name) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : name) {
-    if (is_control(c)) {
-      const unsigned char byte = static_cast<unsigned char>(c);
-      out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+// The name as it goes into a failure message, quoted and on one line.
+std::string shown(std::string_view name) { return "\"" + escape_control_bytes(name) + "\""; }
 
 [[noreturn]] void refuse(const ByteText& name, const std::string& rule) {
   throw DoorFailure("display file name " + shown(name) + " refused: " + rule);
@@ -223,9 +209,14 @@ PosixTarget map_native_name(const ByteText& name) {
     directory = join(directory, *found);
   }
   const std::string& file = components.back();
-  if (entry_exists(join(directory, file))) return PosixTarget{directory, file};
+  // The exact name wins, unless it is no regular file and a case twin is one:
+  // a FIFO or a directory must not hide the file, as with DOS names.
+  if (entry_type(directory, file) == EntryType::kRegular) return PosixTarget{directory, file};
   const std::optional<std::string> existing =
       find_entry_ignoring_case(directory, file, EntryKind::kAny);
+  if (existing && entry_type(directory, *existing) == EntryType::kRegular)
+    return PosixTarget{directory, *existing};
+  if (entry_exists(join(directory, file))) return PosixTarget{directory, file};
   return PosixTarget{directory, existing ? *existing : file};
 }
 

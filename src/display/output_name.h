@@ -97,8 +97,9 @@ bool is_native_name(const ByteText& name, NameRule rule);
 // limited in length. Each directory is the entry of exactly that name when it
 // is a directory, else one that matches it without regard to letter case (as
 // map_to_posix prefers). The file is the entry of exactly that name when there
-// is one, else an existing one that matches it without regard to case, else a
-// new file of exactly that name. Throws DoorFailure when the last component
+// is one (passed over when it is no regular file and a regular file matches
+// without regard to case), else an existing one that matches it without
+// regard to case, else a new file of exactly that name. Throws DoorFailure when the last component
 // is empty, when the name holds a NUL (no path of this system can) or a
 // device name of this system (is_device_name), or when a directory does not
 // exist.

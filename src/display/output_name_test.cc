@@ -248,6 +248,11 @@ void make_board_tree(const TempDir& tmp) {
   write_file(tmp / "twins/20SEC.CLR", "old");
   write_file(tmp / "plain/node1", "a file, not a directory");
   std::filesystem::create_directories(tmp / "plain/Node1");
+  std::filesystem::create_directories(tmp / "special/SEC.BBS");
+  write_file(tmp / "special/sec.bbs", "old");
+  std::filesystem::create_symlink("nowhere", tmp / "special/20SEC.CLR");
+  write_file(tmp / "special/20sec.clr", "old");
+  std::filesystem::create_directories(tmp / "lonely/SEC.BBS");
 }
 
 TEST(MapNativeName, UsesPathsOfThisSystemAsWritten) {
@@ -284,6 +289,13 @@ TEST(MapNativeName, UsesPathsOfThisSystemAsWritten) {
        "a.long.name;with+marks=SEC.BBS"},
       {"no 129-character limit", deep + "/SEC.BBS", "./" + deep, "SEC.BBS"},
       {"a bare file name", "SEC.BBS", ".", "SEC.BBS"},
+      // The open then refuses what is no regular file.
+      {"an exact name that is a directory gives way to a regular case twin",
+       "special/SEC.BBS", "./special", "sec.bbs"},
+      {"an exact name that is a dangling link gives way to a regular case twin",
+       "special/20SEC.CLR", "./special", "20sec.clr"},
+      {"an exact directory with no regular twin is the target", "lonely/SEC.BBS", "./lonely",
+       "SEC.BBS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -35,7 +35,8 @@ void set_console_attributes(int descriptor, int foreground, int background);
 
 // Makes the standard streams carry bytes as they are (no text mode: LF stays
 // LF, Ctrl-Z is a byte) and keeps the process running when whatever reads its
-// output goes away (a host that hangs up), so that the writes fail instead.
+// output goes away (a host that hangs up) or a file size limit is reached, so
+// that the writes fail instead.
 void prepare_standard_streams();
 
 #endif

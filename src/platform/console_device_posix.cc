@@ -36,5 +36,10 @@ void write_console_bytes(int descriptor, std::string_view bytes) {
 void write_console_characters(int, std::u16string_view) {}
 void set_console_attributes(int, int, int) {}
 
-// POSIX streams have no text mode.
-void prepare_standard_streams() { std::signal(SIGPIPE, SIG_IGN); }
+// POSIX streams have no text mode. A file size limit (ulimit -f) on a console
+// that is a file makes its writes fail, as a full disk would, rather than end
+// the door before its display files.
+void prepare_standard_streams() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}

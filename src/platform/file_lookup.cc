@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "run/door_failure.h"
 
 std::string ascii_upper(std::string text) {
   for (char& c : text)
@@ -47,6 +48,11 @@ std::optional<std::string> find_entry_ignoring_case(const std::string& directory
   for (const std::string& entry_name : *names) {
     if (ascii_lower(entry_name) != lower) continue;
     const EntryType type = entry_type(directory.empty() ? "." : directory, entry_name);
+    // An entry the system cannot tell about may be the one asked for: taking
+    // it as missing would put a second file beside it.
+    if (type == EntryType::kUnknown)
+      throw DoorFailure(entry_name + " in " + (directory.empty() ? "." : directory) +
+                        ": the system cannot tell what it is");
     if (kind == EntryKind::kDirectory && type != EntryType::kDirectory) continue;
     matches.push_back(entry_name);
     if (type == EntryType::kRegular) regular_matches.push_back(entry_name);

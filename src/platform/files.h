@@ -51,13 +51,23 @@ void change_directory(const std::string& directory);
 bool may_create_in(const std::string& directory);
 
 // The names in `directory` ("" is the working directory), "." and ".." left
-// out, in the order the system lists them; nothing when it cannot be read.
+// out, in the order the system lists them; nothing when no such directory
+// exists. Throws DoorFailure when the system fails to read it (no permission,
+// a disk error), so that a name it holds is never taken as missing.
 std::optional<std::vector<std::string>> list_directory(const std::string& directory);
 
 // What the entry `name` of `directory` is, after following symbolic links (a
-// link that leads nowhere is kMissing).
-enum class EntryType { kMissing, kRegular, kDirectory, kOther };
+// link that leads nowhere is kMissing). kUnknown: the system could not tell,
+// for a reason other than that no such entry exists (errno, on POSIX, or
+// GetLastError says which).
+enum class EntryType { kMissing, kRegular, kDirectory, kOther, kUnknown };
 EntryType entry_type(const std::string& directory, const std::string& name);
+
+// For tests, as a failing disk would: after its entries are read, reading the
+// directory `directory` fails with the system error `error` (EIO, say), and
+// with `entries_too` so does telling what an entry in it is. `error` 0 ends
+// it. POSIX only; nothing on Windows.
+void inject_directory_fault(const std::string& directory, int error, bool entries_too);
 
 // ---- Replacing a file whole
 
@@ -81,28 +91,47 @@ struct ReplacementFile {
 // target need not exist yet). A target that is a symbolic link is followed to
 // its final target (through several links, relative or absolute): the new
 // file goes in that target's directory and will replace it, and the link stays.
+// A link in a sticky directory that everyone may write is followed only when
+// its owner is the directory's owner or the process's user (as the kernel's
+// protected-symlink rule says, whatever the machine's setting). Temporary
+// files of the target that runs killed beyond any handler left (see below:
+// their process gone, unchanged for over a minute, regular files) are removed.
 // The new file is made in the target's own directory, unnamed where the file
 // system allows it; elsewhere under a hidden name (".NAME.<pid>") that a
 // hang-up, interrupt, quit or termination signal removes before the process
-// ends. A replaced file's permission bits are kept, and its owner and group
+// ends (on Windows: marked for deletion, so that any end of the process takes
+// it, until it is complete and again while a held target is waited for). A
+// file size limit makes a write fail instead of ending the process. A replaced file's permission bits are kept, and its owner and group
 // where the process may set them; a new one gets 0666 less the umask.
-// Throws DoorFailure, leaving nothing behind, when the directory cannot be
-// opened, a link leads nowhere or into a directory that does not exist, or the
-// file cannot be created.
+// Throws DoorFailure, leaving nothing behind and changing nothing, when the
+// directory cannot be opened or read, a link leads nowhere, into a directory
+// that does not exist or out of a sticky directory against that rule, the
+// final target exists and is not a regular file (a directory, a device, a
+// FIFO, a socket), or the file cannot be created.
 ReplacementFile create_replacement(const std::string& directory, const std::string& name);
+
+// Follows `name` in `directory` as create_replacement does and throws
+// DoorFailure where it would refuse the target (a link that leads nowhere or
+// out of a sticky directory against the rule, a target that is no regular
+// file, a directory that cannot be opened), creating and removing nothing.
+void check_replacement_target(const std::string& directory, const std::string& name);
 
 // Hands every byte of `bytes` to the file system before it returns. Throws
 // DoorFailure when a write fails, removing the new file.
 void write_replacement(ReplacementFile& file, std::string_view bytes);
 
 // Flushes the new file to the disk, names it (where it has no name yet) and
-// closes it. Returns its path, so that it can be checked before it replaces
-// the target. Throws DoorFailure when any of it fails, removing the new file.
+// closes it for writing. Returns its path, so that it can be read back before
+// it replaces the target. (Windows keeps the file open, shared for reading,
+// until commit_replacement, and gives it the replaced file's attributes and
+// access list here.) Throws DoorFailure when any of it fails, removing the new
+// file.
 std::string close_replacement(ReplacementFile& file);
 
-// Puts the closed new file in the target's place in one step. Throws
-// DoorFailure when that fails, removing the new file; the target stays as it
-// was.
+// Puts the closed new file in the target's place in one step, so that the
+// target is never missing. Throws DoorFailure when that fails, or when the
+// target has meanwhile become something other than a regular file, removing
+// the new file; the target stays as it was.
 void commit_replacement(ReplacementFile& file);
 
 // Removes the new file unless it was committed, and closes what is open.

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
+#include "platform/temporary_names.h"
 #include "run/door_failure.h"
 
 namespace {
@@ -19,6 +22,34 @@ constexpr int kMaxNameAttempts = 100;
 constexpr int kRemovingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 bool g_unnamed_allowed = true;
+
+// The fault inject_directory_fault asks for: the directory, by its device and
+// inode, and the error; Error 0 is none.
+struct DirectoryFault {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  int Error = 0;
+  bool Entries = false;
+};
+DirectoryFault g_directory_fault;
+
+bool is_faulty_directory(int directory) {
+  if (g_directory_fault.Error == 0) return false;
+  struct stat st;
+  return ::fstat(directory, &st) == 0 && st.st_dev == g_directory_fault.Device &&
+         st.st_ino == g_directory_fault.Inode;
+}
+
+bool is_faulty_directory(const std::string& directory) {
+  if (g_directory_fault.Error == 0) return false;
+  struct stat st;
+  return ::stat(directory.empty() ? "." : directory.c_str(), &st) == 0 &&
+         st.st_dev == g_directory_fault.Device && st.st_ino == g_directory_fault.Inode;
+}
+
+// "No such entry": the name, or a directory on its way, does not exist. A
+// link that leads in a loop leads nowhere too.
+bool is_no_such_entry(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
 [[noreturn]] void fail(const std::string& what) {
   throw DoorFailure(what + ": " + std::strerror(errno));
@@ -106,10 +137,24 @@ void drop_pending(int directory, const std::string& name) {
     if (pending.Used && pending.Directory == directory && name == pending.Name) pending.Used = 0;
 }
 
-std::string temporary_name(const std::string& target, int attempt) {
-  std::string name = "." + target + "." + std::to_string(::getpid());
-  if (attempt > 0) name += "." + std::to_string(attempt);
-  return name;
+// Every name of the open directory `dir`, "." and ".." left out; nothing when
+// the system cannot read it to the end (errno then says why).
+std::optional<std::vector<std::string>> read_entries(DIR* dir) {
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (errno == 0 && is_faulty_directory(::dirfd(dir))) errno = g_directory_fault.Error;
+  if (errno != 0) return std::nullopt;
+  return names;
+}
+
+std::string own_temporary_name(const std::string& target, int attempt) {
+  return temporary_name(target, static_cast<std::uint32_t>(::getpid()), attempt);
 }
 
 // The path under which the process reaches an open file; linking it gives an
@@ -130,6 +175,19 @@ int open_directory(int base, const std::string& path) {
   return ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// True when the link whose status is `link`, in the directory `directory`, is
+// one the kernel's protected-symlink rule lets this process follow: a link in
+// a sticky directory that everyone may write is followed only when its owner
+// is the directory's owner or the process's own user. The door follows its
+// display files' links itself, so it keeps that rule whatever the machine's
+// setting, and another user's link in /tmp never leads it to a file of its own.
+bool may_follow(int directory, const struct stat& link) {
+  struct stat st;
+  if (::fstat(directory, &st) != 0) return false;
+  const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == st.st_uid || link.st_uid == ::geteuid();
+}
+
 // Follows links from TargetName in Directory to the final target, moving
 // Directory along. Returns the final target's status, or nothing when no
 // target exists and no link led there.
@@ -139,12 +197,20 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
     if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
                   AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && hops == 0) return std::nullopt;
-      fail_replacement(file, file.Shown + ": the link leads nowhere");
+      if (errno == ENOENT) fail_replacement(file, file.Shown + ": the link leads nowhere");
+      fail_replacement(file, file.Shown + ": cannot read the status of " +
+                                 join(file.DirectoryPath, file.TargetName));
     }
     if (!S_ISLNK(st.st_mode)) return st;
     if (hops == kMaxLinkHops) {
       errno = ELOOP;
       fail_replacement(file, file.Shown + ": too many links");
+    }
+    if (!may_follow(static_cast<int>(file.Directory), st)) {
+      errno = EACCES;
+      fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+                                 " is a link in a sticky directory that everyone may write, "
+                                 "owned by neither the directory's owner nor this user");
     }
     std::string link(256, '\0');
     for (;;) {
@@ -177,6 +243,36 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
   }
 }
 
+// Removes what runs killed by SIGKILL left of their new files for this target:
+// regular files under a temporary name of it whose process no longer exists,
+// not written to for over a minute. A link of such a name is never followed,
+// and whatever cannot be removed stays.
+void remove_stale_temporaries(ReplacementFile& file) {
+  const int copy = ::fcntl(static_cast<int>(file.Directory), F_DUPFD_CLOEXEC, 0);
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (dir == nullptr) {
+    if (copy >= 0) ::close(copy);
+    fail_replacement(file, "cannot read the directory " + file.DirectoryPath);
+  }
+  ::rewinddir(dir);
+  const std::optional<std::vector<std::string>> names = read_entries(dir);
+  const int error = errno;
+  ::closedir(dir);
+  errno = error;
+  if (!names) fail_replacement(file, "cannot read the directory " + file.DirectoryPath);
+  const time_t now = std::time(nullptr);
+  for (const std::string& name : *names) {
+    const pid_t pid = static_cast<pid_t>(process_of_temporary(name, file.TargetName));
+    if (pid == 0) continue;
+    struct stat st;
+    if (::fstatat(static_cast<int>(file.Directory), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || now - st.st_mtime <= kStaleTemporarySeconds)
+      continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(static_cast<int>(file.Directory), name.c_str(), 0);
+  }
+}
+
 // An unnamed file in the directory, or kNoFile where the file system or the
 // system refuses one (or could not name it later).
 FileHandle create_unnamed(const ReplacementFile& file) {
@@ -195,7 +291,7 @@ FileHandle create_unnamed(const ReplacementFile& file) {
 void create_named(ReplacementFile& file) {
   install_removing_handlers();
   for (int attempt = 0;; ++attempt) {
-    const std::string name = temporary_name(file.TargetName, attempt);
+    const std::string name = own_temporary_name(file.TargetName, attempt);
     SignalsHeld held;
     const int created = ::openat(static_cast<int>(file.Directory), name.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -234,6 +330,26 @@ void keep_owner_and_mode(ReplacementFile& file, const struct stat& replaced) {
   }
   if (::fchmod(descriptor, replaced.st_mode & 07777) != 0)
     fail_replacement(file, "cannot set the permissions of the new " + file.Shown);
+}
+
+// Opens the directory of `name` and follows its links to the final target
+// (the rules of create_replacement), leaving `file` at it. Returns the final
+// target's status when it exists; it is then a regular file.
+std::optional<struct stat> locate_target(ReplacementFile& file, const std::string& directory,
+                                         const std::string& name) {
+  file.DirectoryPath = directory.empty() ? "." : directory;
+  file.TargetName = name;
+  file.Shown = join(directory, name);
+  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
+  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
+  const std::optional<struct stat> replaced = follow_links(file);
+  if (replaced && !S_ISREG(replaced->st_mode)) {
+    errno = S_ISDIR(replaced->st_mode) ? EISDIR : EINVAL;
+    fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+                               " is not a regular file (a directory, device, FIFO or socket), "
+                               "so it is not replaced");
+  }
+  return replaced;
 }
 
 }  // namespace
@@ -290,20 +406,28 @@ bool may_create_in(const std::string& directory) {
 }
 
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+  const std::string path = directory.empty() ? "." : directory;
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) {
+    if (is_no_such_entry(errno)) return std::nullopt;
+    fail(path + ": cannot read the directory");
   }
+  const std::optional<std::vector<std::string>> names = read_entries(dir);
+  const int error = errno;
   ::closedir(dir);
+  errno = error;
+  if (!names) fail(path + ": cannot read the directory");
   return names;
 }
 
 EntryType entry_type(const std::string& directory, const std::string& name) {
   struct stat st;
-  if (::stat(join(directory, name).c_str(), &st) != 0) return EntryType::kMissing;
+  if (g_directory_fault.Entries && is_faulty_directory(directory)) {
+    errno = g_directory_fault.Error;
+    return EntryType::kUnknown;
+  }
+  if (::stat(join(directory, name).c_str(), &st) != 0)
+    return is_no_such_entry(errno) ? EntryType::kMissing : EntryType::kUnknown;
   if (S_ISREG(st.st_mode)) return EntryType::kRegular;
   if (S_ISDIR(st.st_mode)) return EntryType::kDirectory;
   return EntryType::kOther;
@@ -313,17 +437,20 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
 
 ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
   ReplacementFile file;
-  file.DirectoryPath = directory.empty() ? "." : directory;
-  file.TargetName = name;
-  file.Shown = join(directory, name);
-  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
-  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
-
-  const std::optional<struct stat> replaced = follow_links(file);
+  const std::optional<struct stat> replaced = locate_target(file, directory, name);
+  remove_stale_temporaries(file);
+  // A file size limit (ulimit -f) then makes a write fail, as a full disk
+  // does, instead of ending the process in the middle of a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   file.File = create_unnamed(file);
   if (file.File == kNoFile) create_named(file);
-  if (replaced && S_ISREG(replaced->st_mode)) keep_owner_and_mode(file, *replaced);
+  if (replaced) keep_owner_and_mode(file, *replaced);
   return file;
+}
+
+void check_replacement_target(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
 }
 
 void write_replacement(ReplacementFile& file, std::string_view bytes) {
@@ -350,7 +477,7 @@ std::string close_replacement(ReplacementFile& file) {
   // file gets a name of its own first and is then renamed over the target.
   // Only a SIGKILL between here and the rename can leave that name behind.
   for (int attempt = 0; file.TemporaryName.empty(); ++attempt) {
-    const std::string name = temporary_name(file.TargetName, attempt);
+    const std::string name = own_temporary_name(file.TargetName, attempt);
     if (::linkat(AT_FDCWD, descriptor_name.c_str(), static_cast<int>(file.Directory),
                  name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       file.TemporaryName = name;
@@ -369,6 +496,15 @@ std::string close_replacement(ReplacementFile& file) {
 
 void commit_replacement(ReplacementFile& file) {
   {
+    // Someone may have put a FIFO or a device in the target's place since it
+    // was created; rename would replace that too.
+    struct stat st;
+    if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode)) {
+      errno = EINVAL;
+      fail_replacement(file, file.Shown + ": the target is no longer a regular file");
+    }
     SignalsHeld held;
     if (::renameat(static_cast<int>(file.Directory), file.TemporaryName.c_str(),
                    static_cast<int>(file.Directory), file.TargetName.c_str()) != 0)
@@ -395,3 +531,10 @@ void discard_replacement(ReplacementFile& file) noexcept {
 }
 
 void allow_unnamed_replacements(bool allowed) { g_unnamed_allowed = allowed; }
+
+void inject_directory_fault(const std::string& directory, int error, bool entries_too) {
+  g_directory_fault = DirectoryFault{};
+  struct stat st;
+  if (error == 0 || ::stat(directory.c_str(), &st) != 0) return;
+  g_directory_fault = DirectoryFault{st.st_dev, st.st_ino, error, entries_too};
+}

@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
+#include "platform/temporary_names.h"
 #include "platform/wide_names_windows.h"
 #include "run/door_failure.h"
 
@@ -33,30 +36,50 @@ std::string error_text(DWORD error) { return "Windows error " + std::to_string(e
   throw DoorFailure(what + ": " + error_text(error));
 }
 
+// "No such entry": the name, or a directory on its way, does not exist, or
+// the name is one no entry can have.
+bool is_no_such_entry(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY || error == ERROR_BAD_PATHNAME;
+}
+
+// What looking for one entry found: the entry, nothing, or a failure of the
+// system (Error) that says nothing about whether it exists.
+struct Lookup {
+  std::optional<WIN32_FIND_DATAW> Found;
+  DWORD Error = ERROR_SUCCESS;
+};
+
 // The entry of exactly this name in `directory`, found by listing it, so that
 // neither a short 8.3 alias nor a wildcard can stand for another entry.
-std::optional<WIN32_FIND_DATAW> find_exact(const std::string& directory, const std::string& name) {
-  if (name.find_first_of("*?\\/:") != std::string::npos) return std::nullopt;
+Lookup find_exact(const std::string& directory, const std::string& name) {
+  if (name.find_first_of("*?\\/:") != std::string::npos) return {};
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileExW(wide(join(directory, name)).c_str(), FindExInfoBasic,
                                            &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return is_no_such_entry(error) ? Lookup{} : Lookup{std::nullopt, error};
+  }
   ::FindClose(search);
-  if (narrow(found.cFileName) != name) return std::nullopt;
-  return found;
+  if (narrow(found.cFileName) != name) return {};
+  return {found};
 }
 
 // Attributes of the final target of `path`, links followed; nothing when
-// there is none.
+// there is none, INVALID_FILE_ATTRIBUTES when the system cannot tell.
 std::optional<DWORD> followed_attributes(const std::string& path) {
   const HANDLE handle = ::CreateFileW(wide(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (is_no_such_entry(::GetLastError())) return std::nullopt;
+    return INVALID_FILE_ATTRIBUTES;
+  }
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
   ::CloseHandle(handle);
-  if (!known) return std::nullopt;
+  if (!known) return INVALID_FILE_ATTRIBUTES;
   return information.dwFileAttributes;
 }
 
@@ -93,15 +116,16 @@ std::string final_path(const std::string& path) {
 // to a caller; these errors are what that looks like.
 bool held_by_another_process(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+         error == ERROR_ACCESS_DENIED;
 }
 
 constexpr auto kHeldTargetPatience = std::chrono::seconds(2);
 constexpr auto kHeldTargetPause = std::chrono::milliseconds(50);
 
-// The file is marked for deletion while it is written, so that a run ended at
-// any moment (the host closing the console, a task manager's kill) takes it
-// with it; the mark is lifted only once it is complete.
+// The file is marked for deletion while it is written and while the door
+// waits for a held target, so that a run ended at any moment (the host
+// closing the console, a task manager's kill) takes it with it; the mark is
+// lifted only to read it back and to put it in the target's place.
 bool mark_for_deletion(HANDLE file, bool marked) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = marked ? TRUE : FALSE;
@@ -109,35 +133,116 @@ bool mark_for_deletion(HANDLE file, bool marked) {
                                       sizeof disposition) != 0;
 }
 
-// Puts `temporary` in the place of `target`; returns the system's error, or
-// ERROR_SUCCESS.
-DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
-  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // Whether another process holds the target is asked first, so that
-    // ReplaceFileW does not start on a file it cannot remove (some versions
-    // leave a backup copy behind when they fail half-way).
-    const HANDLE probe = ::CreateFileW(target.c_str(), DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_FILE_NOT_FOUND) return error;
-    } else {
-      ::CloseHandle(probe);
-      // ReplaceFileW keeps the target's attributes, access rights and name.
-      if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return ERROR_SUCCESS;
-      const DWORD error = ::GetLastError();
-      // Otherwise the target is gone (removed without the new file taking its
-      // place, or by someone else meanwhile), and the new file is moved in.
-      if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_FILE_NOT_FOUND) return error;
-    }
+// FILE_RENAME_INFO as the rename with flags takes it (Windows 10 1607 and
+// later); older headers give the first field as a BOOLEAN.
+struct RenameRequest {
+  DWORD Flags;
+  HANDLE RootDirectory;
+  DWORD FileNameLength;  // in bytes
+  WCHAR FileName[1];
+};
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+// FileRenameInfoEx, which headers for older versions leave out.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// Errors of a system that has no rename with flags (an older Windows, or
+// wine).
+bool rename_with_flags_unknown(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+// Renames the open `file` over `target` in one step: the target is there,
+// old or new, at every moment. POSIX semantics let it replace a target that
+// another process reads with delete sharing. Returns the system's error, or
+// ERROR_SUCCESS; `with_flags` becomes false where the system lacks the rename
+// with flags, and MoveFileExW (a rename with replacement too) does it then.
+DWORD rename_over(HANDLE file, const std::wstring& temporary, const std::wstring& target,
+                  bool& with_flags) {
+  if (with_flags) {
+    const std::size_t name_bytes = target.size() * sizeof(WCHAR);
+    std::vector<std::uint8_t> buffer(sizeof(RenameRequest) + name_bytes);
+    RenameRequest* request = reinterpret_cast<RenameRequest*>(buffer.data());
+    request->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    request->RootDirectory = nullptr;
+    request->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::copy(target.begin(), target.end(), request->FileName);
+    if (::SetFileInformationByHandle(file, kFileRenameInfoEx, request,
+                                     static_cast<DWORD>(buffer.size())))
+      return ERROR_SUCCESS;
+    const DWORD error = ::GetLastError();
+    if (!rename_with_flags_unknown(error)) return error;
+    with_flags = false;
   }
   if (::MoveFileExW(temporary.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return ERROR_SUCCESS;
   return ::GetLastError();
+}
+
+// Gives the new file what a replaced file had besides its bytes: its
+// attributes (but read-only, which would keep the new file from being
+// removed) and its access list. What the system refuses stays the new file's
+// own, as a replacement by ReplaceFileW with merge errors ignored would.
+void keep_attributes_and_access(HANDLE file, const std::wstring& target) {
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+  basic.FileAttributes = (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+  DWORD needed = 0;
+  ::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed == 0) return;
+  std::vector<std::uint8_t> descriptor(needed);
+  if (::GetFileSecurityW(target.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                         &needed))
+    ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
+// Removes the temporary files of `target` in `directory` that runs killed
+// beyond any handler left: regular files under a temporary name of it, whose
+// process no longer runs, not written to for over a minute. A link of such a
+// name is never followed, and whatever cannot be removed stays.
+void remove_stale_temporaries(const std::string& directory, const std::string& target,
+                              const std::string& shown) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) fail(shown + ": cannot read the directory " + directory);
+  FILETIME now_time;
+  ::GetSystemTimeAsFileTime(&now_time);
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+  std::vector<std::string> stale;
+  do {
+    const std::optional<std::string> name = narrow(found.cFileName);
+    if (!name) continue;
+    const std::uint32_t process = process_of_temporary(*name, target);
+    if (process == 0 ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        ticks(now_time) <
+            ticks(found.ftLastWriteTime) + kStaleTemporarySeconds * kTicksPerSecond + 1)
+      continue;
+    const HANDLE running = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (running == nullptr) {
+      // Only a process id that names no process is refused as a parameter.
+      if (::GetLastError() == ERROR_INVALID_PARAMETER) stale.push_back(*name);
+      continue;
+    }
+    DWORD status = 0;
+    const bool ended = ::GetExitCodeProcess(running, &status) && status != STILL_ACTIVE;
+    ::CloseHandle(running);
+    if (ended) stale.push_back(*name);
+  } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) fail(shown + ": cannot read the directory " + directory, error);
+  for (const std::string& name : stale) ::DeleteFileW(wide(join(directory, name)).c_str());
 }
 
 }  // namespace
@@ -198,15 +303,20 @@ std::optional<std::vector<std::string>> list_directory(const std::string& direct
   const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,
                                            &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
-    return std::nullopt;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+    if (is_no_such_entry(error)) return std::nullopt;
+    fail((directory.empty() ? "." : directory) + ": cannot read the directory", error);
   }
   std::vector<std::string> names;
   do {
     const std::optional<std::string> name = narrow(found.cFileName);
     if (name && *name != "." && *name != "..") names.push_back(*name);
   } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
   ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES)
+    fail((directory.empty() ? "." : directory) + ": cannot read the directory", error);
   return names;
 }
 
@@ -223,16 +333,22 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
   if (name.empty() || name == "." || name == ".." || is_separator(name.back()) ||
       (directory.empty() && name.size() == 2 && name[1] == ':')) {
     const DWORD attributes = ::GetFileAttributesW(wide(join(directory, name)).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-               ? EntryType::kDirectory
-               : EntryType::kMissing;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+      return is_no_such_entry(::GetLastError()) ? EntryType::kMissing : EntryType::kUnknown;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::kDirectory
+                                                        : EntryType::kMissing;
   }
-  const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
-  if (!found) return EntryType::kMissing;
-  DWORD attributes = found->dwFileAttributes;
+  const Lookup lookup = find_exact(directory, name);
+  if (lookup.Error != ERROR_SUCCESS) {
+    ::SetLastError(lookup.Error);
+    return EntryType::kUnknown;
+  }
+  if (!lookup.Found) return EntryType::kMissing;
+  DWORD attributes = lookup.Found->dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     const std::optional<DWORD> followed = followed_attributes(join(directory, name));
     if (!followed) return EntryType::kMissing;
+    if (*followed == INVALID_FILE_ATTRIBUTES) return EntryType::kUnknown;
     attributes = *followed;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryType::kDirectory;
@@ -240,29 +356,59 @@ EntryType entry_type(const std::string& directory, const std::string& name) {
   return EntryType::kRegular;
 }
 
-ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
-  ReplacementFile file;
+namespace {
+
+// Follows `name` in `directory` to the final target (the rules of
+// create_replacement), leaving `file` at it.
+void locate_target(ReplacementFile& file, const std::string& directory, const std::string& name) {
   file.Shown = join(directory, name);
   file.DirectoryPath = directory;
   file.TargetName = name;
 
   // A symbolic link is followed to its final target, which is the file
   // replaced; the link stays as it is.
-  if (const std::optional<WIN32_FIND_DATAW> found = find_exact(directory, name);
-      found && (found->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+  const Lookup lookup = find_exact(directory, name);
+  if (lookup.Error != ERROR_SUCCESS) fail(file.Shown + ": cannot look for it", lookup.Error);
+  DWORD attributes = lookup.Found ? lookup.Found->dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+  if (lookup.Found && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     const std::string target = final_path(file.Shown);
     std::size_t cut = target.size();
     while (cut > 0 && !is_separator(target[cut - 1])) --cut;
     file.DirectoryPath = target.substr(0, cut);
     file.TargetName = target.substr(cut);
+    attributes = followed_attributes(file.Shown).value_or(INVALID_FILE_ATTRIBUTES);
+    if (attributes == INVALID_FILE_ATTRIBUTES) fail(file.Shown + ": cannot follow the link");
   }
+  // A directory in the target's place is no display file: it is never moved
+  // aside or replaced.
+  if (lookup.Found &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    fail(file.Shown + ": not a regular file (a directory or a device), so it is not replaced",
+         ERROR_DIRECTORY);
+}
 
-  const std::string stem = "." + file.TargetName + "." + std::to_string(::GetCurrentProcessId());
+}  // namespace
+
+void check_replacement_target(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
+}
+
+ReplacementFile create_replacement(const std::string& directory, const std::string& name) {
+  ReplacementFile file;
+  locate_target(file, directory, name);
+  remove_stale_temporaries(file.DirectoryPath, file.TargetName, file.Shown);
+
+  // Shared for reading, so that the complete file can be read back by name
+  // before it is put in place, and for deletion, so that it can be renamed
+  // by name where the system lacks the rename with flags.
+  const std::uint32_t process = ::GetCurrentProcessId();
   for (int attempt = 0; file.File == kNoFile; ++attempt) {
-    const std::string candidate = stem + (attempt == 0 ? "" : "." + std::to_string(attempt));
-    const HANDLE created = ::CreateFileW(wide(join(file.DirectoryPath, candidate)).c_str(),
-                                         GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string candidate = temporary_name(file.TargetName, process, attempt);
+    const HANDLE created = ::CreateFileW(
+        wide(join(file.DirectoryPath, candidate)).c_str(),
+        GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
       file.File = as_file(created);
       file.TemporaryName = candidate;
@@ -305,42 +451,50 @@ std::string close_replacement(ReplacementFile& file) {
     discard_replacement(file);
     fail(file.Shown + ": cannot flush", error);
   }
+  keep_attributes_and_access(handle, wide(join(file.DirectoryPath, file.TargetName)));
+  // Unmarked, it can be opened by name; the handle stays open until the
+  // file is in place, so that it is renamed as the file it is. Only a kill
+  // between here and the rename can leave it, for a later run to remove.
   if (!mark_for_deletion(handle, false)) {
     const DWORD error = ::GetLastError();
     discard_replacement(file);
     fail(file.Shown + ": cannot keep the new file", error);
   }
-  file.File = kNoFile;
-  if (!::CloseHandle(handle)) {
-    const DWORD error = ::GetLastError();
-    discard_replacement(file);
-    fail(file.Shown + ": cannot close", error);
-  }
   return join(file.DirectoryPath, file.TemporaryName);
 }
 
 void commit_replacement(ReplacementFile& file) {
+  const HANDLE handle = as_handle(file.File);
   const std::wstring target = wide(join(file.DirectoryPath, file.TargetName));
   const std::wstring temporary = wide(join(file.DirectoryPath, file.TemporaryName));
   const auto give_up_at = std::chrono::steady_clock::now() + kHeldTargetPatience;
+  bool with_flags = true;
   for (;;) {
-    const DWORD error = put_in_place(temporary, target);
+    const DWORD error = rename_over(handle, temporary, target, with_flags);
     if (error == ERROR_SUCCESS) {
       file.TemporaryName.clear();
+      file.File = kNoFile;
+      ::CloseHandle(handle);
       return;
     }
     if (!held_by_another_process(error) || std::chrono::steady_clock::now() >= give_up_at) {
       discard_replacement(file);
       fail(file.Shown + ": cannot replace the target", error);
     }
+    // Marked while it waits: a run ended now leaves nothing.
+    mark_for_deletion(handle, true);
     std::this_thread::sleep_for(kHeldTargetPause);
+    mark_for_deletion(handle, false);
   }
 }
 
 void discard_replacement(ReplacementFile& file) noexcept {
-  // While it is open the new file is marked and goes when it is closed; once
-  // closed it is deleted by name.
-  if (file.File != kNoFile) ::CloseHandle(as_handle(file.File));
+  // An open new file is marked and goes when it is closed; one that could not
+  // be marked is deleted by name.
+  if (file.File != kNoFile) {
+    mark_for_deletion(as_handle(file.File), true);
+    ::CloseHandle(as_handle(file.File));
+  }
   file.File = kNoFile;
   if (!file.TemporaryName.empty())
     ::DeleteFileW(wide(join(file.DirectoryPath, file.TemporaryName)).c_str());
@@ -350,3 +504,6 @@ void discard_replacement(ReplacementFile& file) noexcept {
 // Windows has no unnamed files: the new file always has a name, marked for
 // deletion until it is complete.
 void allow_unnamed_replacements(bool) {}
+
+// Windows tests make no directory faults.
+void inject_directory_fault(const std::string&, int, bool) {}

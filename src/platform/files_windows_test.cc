@@ -19,13 +19,6 @@
 
 namespace {
 
-// Wine keeps no Windows attributes through ReplaceFileW; what it cannot show
-// is left to a real Windows.
-bool running_under_wine() {
-  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // A handle that another node's host might hold on a file: reading it and
 // letting others read and write it, but not delete or rename it.
 struct HeldFile {
@@ -67,11 +60,10 @@ TEST(WindowsFiles, ReplacesAWholeFileAndKeepsItsAttributes) {
   ASSERT_TRUE(::SetFileAttributesA((dir / "SEC.BBS").c_str(), FILE_ATTRIBUTE_HIDDEN));
   replace(dir.path(), "SEC.BBS", "new\r\n\x1a");
   EXPECT_EQ("new\r\n\x1a", read_file(dir / "SEC.BBS"));
-  if (!running_under_wine()) {
-    EXPECT_NE(0u, ::GetFileAttributesA((dir / "SEC.BBS").c_str()) & FILE_ATTRIBUTE_HIDDEN);
-  }
+  EXPECT_NE(0u, ::GetFileAttributesA((dir / "SEC.BBS").c_str()) & FILE_ATTRIBUTE_HIDDEN);
   replace(dir.path(), "NEW.BBS", "first\r\n");
   EXPECT_EQ("first\r\n", read_file(dir / "NEW.BBS"));
+  EXPECT_EQ(0u, ::GetFileAttributesA((dir / "NEW.BBS").c_str()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ((std::vector<std::string>{"NEW.BBS", "SEC.BBS"}), sorted_entries(dir.path()));
 }
 
@@ -103,6 +95,16 @@ TEST(WindowsFiles, GivesUpOnATargetHeldTooLongAndLeavesItAsItWas) {
   held.release();
   EXPECT_EQ("old\r\n", read_file(dir / "20SEC.CLR"));
   EXPECT_EQ(std::vector<std::string>{"20SEC.CLR"}, sorted_entries(dir.path()));
+}
+
+// A directory where the file goes is never moved aside or replaced: the new
+// file is not even made.
+TEST(WindowsFiles, ADirectoryTargetFailsBeforeTheNewFileIsMade) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "SEC.BBS");
+  EXPECT_THROW(create_replacement(dir.path(), "SEC.BBS"), DoorFailure);
+  EXPECT_EQ(std::vector<std::string>{"SEC.BBS"}, sorted_entries(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "SEC.BBS"));
 }
 
 TEST(WindowsFiles, ANewFileThatIsNotCompletedLeavesNothing) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/console_device.h"
+#include "run/control_bytes.h"
 #include "run/options.h"
 #include "run/run.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!line.UsageError.empty()) {
-    std::fputs(("vantrell: " + line.UsageError + "\n").c_str(), stderr);
+    // An argument may hold any byte; the message stays one line.
+    const std::string message = "vantrell: " + escape_control_bytes(line.UsageError) + "\n";
+    std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputs(kDoorUsage, stderr);
     return 2;
   }

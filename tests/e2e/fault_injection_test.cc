@@ -168,7 +168,6 @@ TEST(FaultInjection, FilesThatAreNotFiles) {
     void (*breakage)(const TempDir&);
     std::string console;
   };
-  const std::string plain_done = kPlainTitle + dots(22) + "DONE!\r\n";
   const Case cases[] = {
       {"the door file is a directory",
        [](const TempDir& b) {
@@ -197,18 +196,17 @@ TEST(FaultInjection, FilesThatAreNotFiles) {
       {"the display directory is missing: the colour file cannot be created",
        [](const TempDir& b) { std::filesystem::remove(b / "display"); },
        banner() + failure_report_at(0)},
-      // The temporary file is written whole; the rename over a directory fails.
+      // A directory is never replaced: the open fails, before the first mark.
       {"a directory stands where the colour file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/20SEC.CLR"); },
-       banner() + "\x1b[92;40m" + broken_progress(kColourTitle, 24)},
+       banner() + failure_report_at(0)},
       {"a directory of another case stands where the colour file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/20sec.clr"); },
-       banner() + "\x1b[92;40m" + broken_progress(kColourTitle, 24)},
-      // The plain file shows DONE! before it is closed, so the failed rename
-      // reports on a line of its own.
+       banner() + failure_report_at(0)},
       {"a directory stands where the plain file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/SEC.BBS"); },
-       banner() + colour_progress_line() + plain_done + failure_report_at(0)},
+       banner() + colour_progress_line() + kPlainTitle +
+           failure_report_at(static_cast<int>(kPlainTitle.size()))},
   };
   const std::string colour = file_bytes(expected_colour_lines(typical_caller()));
   for (const Case& c : cases) {

@@ -8,16 +8,22 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -587,6 +593,358 @@ TEST(LinkedConfiguration, BuildReplacesTheLinksTargetAndKeepsTheLink) {
   EXPECT_EQ(1, dangling.Status);
   EXPECT_NE(std::string::npos, dangling.Err.find("vantrell.cfg")) << dangling.Err;
   EXPECT_EQ(expected, snapshot(board.path()));
+}
+
+// ---- Display files that are not regular files
+
+// What stands at `path`, links not followed: "file", "dir", "fifo", "socket",
+// "char device", "link" or "none".
+std::string kind_of(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "none";
+  if (S_ISREG(st.st_mode)) return "file";
+  if (S_ISDIR(st.st_mode)) return "dir";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISSOCK(st.st_mode)) return "socket";
+  if (S_ISCHR(st.st_mode)) return "char device";
+  if (S_ISLNK(st.st_mode)) return "link";
+  return "other";
+}
+
+// A listening-less socket bound at `path`; the descriptor is closed, the
+// entry stays.
+void make_socket(const std::string& path) {
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(descriptor, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(0, ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ::close(descriptor);
+}
+
+// Makes a `kind` at `path`: "fifo", "socket", "char device" (a null device
+// node, root only) or "dir". Returns false when it cannot be made here.
+bool make_special(const std::string& kind, const std::string& path) {
+  if (kind == "fifo") return ::mkfifo(path.c_str(), 0666) == 0;
+  if (kind == "dir") return ::mkdir(path.c_str(), 0755) == 0;
+  if (kind == "socket") {
+    make_socket(path);
+    return kind_of(path) == "socket";
+  }
+  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+}
+
+// A display file that is, or links to, a device, FIFO, socket or directory
+// fails at its open, before its first mark, and stays what it was: a sysop
+// who links SEC.BBS to the null device to throw it away keeps the device.
+TEST(SpecialTargets, TheDoorNeverReplacesWhatIsNoRegularFile) {
+  for (const std::string kind : {"fifo", "socket", "char device", "dir"}) {
+    for (const bool linked : {false, true}) {
+      for (const bool plain : {false, true}) {
+        SCOPED_TRACE(kind + (linked ? " behind a link" : "") +
+                     (plain ? " as the plain file" : " as the colour file"));
+        TempDir board(false);
+        install_example(board);
+        const std::string name = plain ? "display/SEC.BBS" : "display/20SEC.CLR";
+        const std::string special = linked ? board / "special" : board / name;
+        if (!make_special(kind, special)) {
+          ASSERT_NE(0u, ::geteuid()) << "cannot make a " << kind;
+          continue;  // only root makes device nodes
+        }
+        if (linked) fs::create_symlink("../special", board / name);
+        auto expected = snapshot(board.path());
+        if (plain) expected["display/20SEC.CLR"] = new_colour();
+        const ProgramRun outcome = run_door(board.path());
+        EXPECT_EQ(1, outcome.Status);
+        EXPECT_EQ(visible(plain ? banner() + colour_progress_line() + kPlainTitle + failure_report()
+                                : banner() + failure_report()),
+                  visible(outcome.Out));
+        EXPECT_EQ(expected, snapshot(board.path()));
+        EXPECT_EQ(kind, kind_of(special));
+      }
+    }
+  }
+}
+
+// vantrell-config build -o refuses the same targets, and writes nothing.
+TEST(SpecialTargets, BuildNeverReplacesWhatIsNoRegularFile) {
+  for (const std::string kind : {"fifo", "socket", "char device", "dir"}) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(kind + (linked ? " behind a link" : ""));
+      TempDir board(false);
+      write_file(board / "BOARD.txt", kBoardText);
+      const std::string special = board / (linked ? "special" : "out.cfg");
+      if (!make_special(kind, special)) {
+        ASSERT_NE(0u, ::geteuid()) << "cannot make a " << kind;
+        continue;
+      }
+      if (linked) fs::create_symlink("special", board / "out.cfg");
+      const auto expected = snapshot(board.path());
+      const ProgramRun outcome = run_program(
+          VANTRELL_CONFIG_BINARY, {"build", "BOARD.txt", "-o", "out.cfg"}, board.path());
+      EXPECT_EQ(1, outcome.Status);
+      EXPECT_NE(std::string::npos, outcome.Err.find("not a regular file")) << outcome.Err;
+      EXPECT_EQ(expected, snapshot(board.path()));
+      EXPECT_EQ(kind, kind_of(special));
+    }
+  }
+}
+
+// Under --native the exact name wins among case twins, but not when it is no
+// regular file and a twin is one: a FIFO SEC.BBS or a directory 20SEC.CLR
+// beside the regular sec.bbs and 20sec.clr leaves the regular ones replaced.
+TEST(SpecialTargets, NativeNamesPassOverTwinsThatAreNoRegularFiles) {
+  TempDir board(false);
+  install_example(board);
+  std::vector<std::string> door = split_lines(example_file("SFDOORS.DAT"));
+  door.at(8) = "display/";
+  write_file(board / "SFDOORS.DAT", join_lines(door));
+  std::vector<std::string> config = split_lines(example_file("vantrell.cfg"));
+  config.at(2) = "display/";
+  write_file(board / "vantrell.cfg", join_lines(config));
+  ASSERT_EQ(0, ::mkfifo((board / "display/SEC.BBS").c_str(), 0644));
+  fs::create_directory(board / "display/20SEC.CLR");
+  write_file(board / "display/sec.bbs", kOldPlain);
+  write_file(board / "display/20sec.clr", kOldColour);
+  auto expected = snapshot(board.path());
+  const ProgramRun outcome = run_program(VANTRELL_BINARY, {"--native"}, board.path());
+  EXPECT_EQ(0, outcome.Status);
+  EXPECT_EQ(visible(full_console()), visible(outcome.Out));
+  expected["display/20sec.clr"] = new_colour();
+  expected["display/sec.bbs"] = new_plain();
+  EXPECT_EQ(expected, snapshot(board.path()));
+}
+
+// ---- Links in a directory that everyone may write
+
+// The door follows its display files' links as the kernel's protected-symlink
+// rule would, whatever the machine's setting: in a sticky directory that
+// everyone may write, only a link owned by the directory's owner or by the
+// door's own user is followed, at every hop. The door runs as root here, and
+// another user's link must not make it replace a file of root's.
+TEST(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  constexpr uid_t kOtherUser = 65534;
+  struct Case {
+    const char* why;
+    mode_t DisplayMode;   // the directory that holds the display file's link
+    uid_t LinkOwner;
+    uid_t DisplayOwner;
+    bool SecondHop;       // the link leads to another user's link in /shared
+    bool Followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky directory everyone may write", 01777, kOtherUser, 0,
+       false, false},
+      {"the door's own link there", 01777, 0, 0, false, true},
+      {"the directory owner's link there", 01777, kOtherUser, kOtherUser, false, true},
+      {"another user's link in a directory everyone may write, not sticky", 0777, kOtherUser, 0,
+       false, true},
+      {"another user's link in a sticky directory only its owner may write", 01755, kOtherUser, 0,
+       false, true},
+      {"the door's link leads to another user's link in a sticky directory", 0755, 0, 0, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    fs::create_directories(board / "secret");
+    write_file(board / "secret/ROOT.ONLY", "root's own file\r\n");
+    ::chmod((board / "secret/ROOT.ONLY").c_str(), 0600);
+    std::string link_path = board / "display/20SEC.CLR";
+    if (c.SecondHop) {
+      fs::create_directories(board / "shared");
+      ASSERT_EQ(0, ::chmod((board / "shared").c_str(), 01777));
+      fs::create_symlink("../secret/ROOT.ONLY", board / "shared/screen");
+      ASSERT_EQ(0, ::lchown((board / "shared/screen").c_str(), kOtherUser, kOtherUser));
+      fs::create_symlink("../shared/screen", link_path);
+    } else {
+      fs::create_symlink("../secret/ROOT.ONLY", link_path);
+      ASSERT_EQ(0, ::lchown(link_path.c_str(), c.LinkOwner, c.LinkOwner));
+    }
+    ASSERT_EQ(0, ::chown((board / "display").c_str(), c.DisplayOwner, c.DisplayOwner));
+    ASSERT_EQ(0, ::chmod((board / "display").c_str(), c.DisplayMode));
+    auto expected = snapshot(board.path());
+    // vantrell-config check foresees it.
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
+    EXPECT_EQ(c.Followed ? 0 : 1, check.Status) << check.Out;
+    if (!c.Followed) {
+      EXPECT_NE(std::string::npos, check.Out.find("sticky directory")) << check.Out;
+    }
+    const ProgramRun outcome = run_door(board.path());
+    if (c.Followed) {
+      EXPECT_EQ(0, outcome.Status);
+      EXPECT_EQ(visible(full_console()), visible(outcome.Out));
+      expected["secret/ROOT.ONLY"] = new_colour();
+      expected["display/SEC.BBS"] = new_plain();
+    } else {
+      EXPECT_EQ(1, outcome.Status);
+      EXPECT_EQ(visible(banner() + failure_report()), visible(outcome.Out));
+    }
+    EXPECT_EQ(expected, snapshot(board.path()));
+  }
+}
+
+// ---- A limit on the size of written files
+
+// ulimit -f ends a process that writes past it with SIGXFSZ, unless the
+// signal is ignored; the door ignores it, so the limit is a failed write like
+// a full disk: the report, exit status 1, the old file and nothing else.
+TEST(FileSizeLimit, IsAFailedWriteNotAnEndedRun) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary files" : "the door as it runs");
+    TempDir board(false);
+    install_example(board);
+    write_file(board / "display/20SEC.CLR", kOldColour);
+    const auto before = snapshot(board.path());
+    const ProgramRun outcome = run_forked(board.path(), [named] {
+      const rlimit limit{100, 100};  // SIGXFSZ keeps its default action here
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+      return named ? run_with_named_files() : exec_door();
+    });
+    EXPECT_EQ(1, outcome.Status);
+    // The first line fits in 100 bytes; the second does not.
+    EXPECT_EQ(visible(banner() + "\x1b[92;40m" + kColourTitle + dots(4) + failure_report()),
+              visible(outcome.Out));
+    EXPECT_EQ(before, snapshot(board.path()));
+  }
+}
+
+// A host that sends the console to a file under the same limit: the banner
+// fills the file to the limit, the rest of the console is given up, and the
+// run still ends in the failure report's status.
+TEST(FileSizeLimit, AConsoleFileAtTheLimitDoesNotEndTheRun) {
+  TempDir board(false);
+  TempDir elsewhere(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  const auto before = snapshot(board.path());
+  const std::string console_file = elsewhere / "console";
+  const ProgramRun outcome = run_forked(board.path(), [&console_file] {
+    const int console = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const rlimit limit{100, 100};
+    if (console < 0 || ::dup2(console, 1) != 1 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      return 126;
+    return exec_door();
+  });
+  EXPECT_EQ(1, outcome.Status);
+  EXPECT_EQ(visible(banner().substr(0, 100)), visible(read_file(console_file).value_or("")));
+  EXPECT_EQ(before, snapshot(board.path()));
+}
+
+// ---- Temporary files left by runs killed beyond any handler
+
+// Sets the times of `path` (a link itself, not followed) to `age` seconds ago.
+void make_old(const std::string& path, int age) {
+  const timespec then{std::time(nullptr) - age, 0};
+  const timespec times[2] = {then, then};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A run that writes NAME removes .NAME.<pid> and .NAME.<pid>.<digits> when
+// process <pid> is gone and the file has not changed for over a minute.
+// Anything else stays: a fresh one, one of a live process, a link (never
+// followed), a directory, names of other files and names of another form.
+TEST(StaleTemporaryFiles, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  write_file(board / "elsewhere", "a file a link leads to\r\n");
+  const std::string dead = std::to_string(ended_process());
+  const std::string live = std::to_string(::getpid());
+  const std::string fresh_dead = std::to_string(ended_process());
+  struct Entry {
+    std::string name;
+    std::string kind;  // "file", "dir" or "link"
+    int age;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".20SEC.CLR." + dead, "file", 120, true},
+      {".20SEC.CLR." + dead + ".7", "file", 61 + 5, true},
+      {".SEC.BBS." + dead, "file", 3600, true},
+      {".20SEC.CLR." + fresh_dead, "file", 0, false},
+      {".20SEC.CLR." + live, "file", 120, false},
+      {".20SEC.CLR." + live + ".2", "file", 120, false},
+      {".20SEC.CLR." + dead + ".1.1", "file", 120, false},
+      {".20SEC.CLR.0" + dead, "file", 120, false},
+      {".20SEC.CLR." + dead + ".x", "file", 120, false},
+      {".20SEC.CLR." + dead + ".", "file", 120, false},
+      {".20SEC.CLR.", "file", 120, false},
+      {"20SEC.CLR." + dead, "file", 120, false},
+      {".OTHER.CLR." + dead, "file", 120, false},
+      {".SEC.BBS." + dead + ".1", "link", 120, false},
+      {".SEC.BBS." + dead + ".2", "dir", 120, false},
+  };
+  for (const Entry& e : entries) {
+    const std::string path = board / ("display/" + e.name);
+    if (e.kind == "file") write_file(path, "half a screen");
+    if (e.kind == "dir") fs::create_directory(path);
+    if (e.kind == "link") fs::create_symlink("../elsewhere", path);
+    make_old(path, e.age);
+  }
+  auto expected = snapshot(board.path());
+  const ProgramRun outcome = run_door(board.path());
+  EXPECT_EQ(0, outcome.Status);
+  EXPECT_EQ(visible(full_console()), visible(outcome.Out));
+  expected["display/20SEC.CLR"] = new_colour();
+  expected["display/SEC.BBS"] = new_plain();
+  for (const Entry& e : entries)
+    if (e.removed) expected.erase("display/" + e.name);
+  EXPECT_EQ(expected, snapshot(board.path()));
+}
+
+// ---- Directories the system cannot read
+
+// Runs the door in this process's copy with `fault` in place first.
+int run_with_fault(const std::function<void()>& fault) {
+  fault();
+  Console console;
+  return run(console);
+}
+
+// A directory that cannot be read, or an entry the system cannot tell about,
+// is a failure: never taken as missing, which would put 20SEC.CLR beside an
+// existing 20sec.clr that the host goes on showing.
+TEST(DirectoryErrors, AreFailuresNeverAMissingFile) {
+  struct Case {
+    const char* why;
+    std::string directory;  // of the board
+    bool entries_too;
+    std::string console;
+  };
+  const Case cases[] = {
+      {"the display directory's listing fails", "display", false, banner() + failure_report()},
+      {"telling what an entry of the display directory is fails", "display", true,
+       banner() + failure_report()},
+      {"the board directory's listing fails", ".", false, failure_report()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    write_file(board / "display/20sec.clr", kOldColour);
+    const auto before = snapshot(board.path());
+    const std::string faulty = board / c.directory;
+    const bool entries_too = c.entries_too;
+    const ProgramRun outcome = run_forked(board.path(), [&faulty, entries_too] {
+      return run_with_fault([&] { inject_directory_fault(faulty, EIO, entries_too); });
+    });
+    EXPECT_EQ(1, outcome.Status);
+    EXPECT_EQ(visible(c.console), visible(outcome.Out));
+    EXPECT_EQ(before, snapshot(board.path()));
+  }
 }
 
 }  // namespace

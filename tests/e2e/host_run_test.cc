@@ -426,6 +426,10 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--console", "ascii"}, "vantrell: --console \"ascii\": not one of cp437 and utf8\n"},
       {{"--console=utf8", "--console", "utf8"}, "vantrell: --console given twice\n"},
       {{"--native", "--console"}, "vantrell: --console needs a value\n"},
+      // Control bytes in an argument are shown as \xHH: one line, no cursor moved.
+      {{"--console", "a\nb\x1b[2J"},
+       "vantrell: --console \"a\\x0Ab\\x1B[2J\": not one of cp437 and utf8\n"},
+      {{"node\r\n1\x7f"}, "vantrell: unexpected argument \"node\\x0D\\x0A1\\x7F\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -2,12 +2,16 @@
 // compares what it leaves behind byte for byte: the same files and console
 // bytes as the door on Linux, under Windows names and sharing.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_expectations.h"
@@ -170,6 +174,210 @@ TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   EXPECT_EQ(visible(failure_report()), visible(run.Out));
   EXPECT_EQ("", run.Err);
   EXPECT_EQ(std::vector<std::string>{}, entries(board / "display"));
+}
+
+// A directory in a display file's place is no display file: the run fails at
+// its open, and the directory is neither moved aside nor replaced.
+TEST(WindowsDoorRun, ADirectoryInTheTargetsPlaceIsNeverReplaced) {
+  for (const std::string name : {"20SEC.CLR", "SEC.BBS"}) {
+    SCOPED_TRACE(name);
+    TempDir board(false);
+    install_example(board);
+    std::filesystem::create_directory(board / ("display/" + name));
+    const ProgramRun run = run_door(board.path());
+    EXPECT_EQ(1, run.Status);
+    EXPECT_EQ(visible(name == "20SEC.CLR"
+                          ? banner() + failure_report()
+                          : banner() + colour_progress_line() + kPlainTitle + failure_report()),
+              visible(run.Out));
+    std::vector<std::string> left = {name};
+    if (name == "SEC.BBS") left = {"20SEC.CLR", "SEC.BBS"};
+    EXPECT_EQ(left, entries(board / "display"));
+    EXPECT_TRUE(std::filesystem::is_directory(board / ("display/" + name)));
+  }
+}
+
+// The door started in `directory` with its output thrown away, to be ended
+// from outside.
+struct StartedDoor {
+  explicit StartedDoor(const std::string& directory, const std::string& arguments = "") {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    null_device = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = null_device;
+    // Wine now and then fails to start a process right after a kill.
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::string command_line = "\"" + std::string(VANTRELL_BINARY) + "\" " + arguments;
+      started = ::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 directory.c_str(), &startup, &process) != 0;
+      error = ::GetLastError();
+    }
+  }
+  ~StartedDoor() {
+    if (started) {
+      ::TerminateProcess(process.hProcess, 137);
+      ::WaitForSingleObject(process.hProcess, INFINITE);
+      ::CloseHandle(process.hProcess);
+      ::CloseHandle(process.hThread);
+    }
+    ::CloseHandle(null_device);
+  }
+  // Ends the door as a task manager would and waits until it has gone.
+  void kill() {
+    ::TerminateProcess(process.hProcess, 137);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  HANDLE null_device = INVALID_HANDLE_VALUE;
+  PROCESS_INFORMATION process{};
+  bool started = false;
+  DWORD error = 0;  // of the last attempt to start it
+};
+
+const char kOldColour[] = "an earlier colour screen\r\n";
+const char kOldPlain[] = "an earlier plain screen\r\n";
+
+// Another node's host holds 20SEC.CLR without letting it be replaced, and the
+// door, waiting for it, is killed: the new file goes with the process.
+TEST(WindowsDoorRun, KilledWhileWaitingForAHeldTargetLeavesNothing) {
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  const HANDLE held = ::CreateFileA((board / "display/20SEC.CLR").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  StartedDoor door(board.path());
+  ASSERT_TRUE(door.started);
+  // The new file appears when the colour file is opened; its lines take
+  // milliseconds, the wait two seconds.
+  const auto began = std::chrono::steady_clock::now();
+  while (entries(board / "display").size() < 2 &&
+         std::chrono::steady_clock::now() - began < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(2u, entries(board / "display").size()) << "the door made no new file";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  door.kill();
+  ::CloseHandle(held);
+  EXPECT_EQ(std::vector<std::string>{"20SEC.CLR"}, entries(board / "display"));
+  EXPECT_EQ(kOldColour, read_file(board / "display/20SEC.CLR"));
+}
+
+// Killed at any moment of a run, the door leaves each display file old or
+// complete new, never missing.
+TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
+  const std::string new_colour = file_bytes(expected_colour_lines(typical_caller()));
+  const std::string new_plain = file_bytes(expected_plain_lines(typical_caller()));
+  // How long a whole run takes here, so that the kills spread over it.
+  std::chrono::steady_clock::duration whole{};
+  {
+    TempDir board(false);
+    install_example(board);
+    const auto began = std::chrono::steady_clock::now();
+    expect_complete_run(run_door(board.path()));
+    whole = std::chrono::steady_clock::now() - began;
+  }
+  constexpr int kKills = 8;
+  int new_files = 0;
+  int left_behind = 0;
+  for (int i = 0; i < kKills; ++i) {
+    const auto delay = whole * i / kKills;
+    SCOPED_TRACE("killed after " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
+                 " ms");
+    TempDir board(false);
+    install_example(board);
+    write_file(board / "display/20SEC.CLR", kOldColour);
+    write_file(board / "display/SEC.BBS", kOldPlain);
+    {
+      StartedDoor door(board.path());
+      ASSERT_TRUE(door.started) << "Windows error " << door.error;
+      std::this_thread::sleep_for(delay);
+      door.kill();
+    }
+    // Only a kill in the instant between creating a new file and marking it,
+    // or between lifting the mark and the rename, can leave it; a later run
+    // removes it once it is a minute old.
+    for (const std::string& name : entries(board / "display")) {
+      if (name == "20SEC.CLR" || name == "SEC.BBS") continue;
+      const std::string bytes = read_file(board / ("display/" + name)).value_or("");
+      const bool colour_file = name.rfind(".20SEC.CLR.", 0) == 0;
+      EXPECT_TRUE(colour_file || name.rfind(".SEC.BBS.", 0) == 0) << name;
+      EXPECT_TRUE(bytes.empty() || bytes == (colour_file ? new_colour : new_plain))
+          << name << ": " << visible(bytes);
+      ++left_behind;
+    }
+    const std::string colour = read_file(board / "display/20SEC.CLR").value_or("<missing>");
+    const std::string plain = read_file(board / "display/SEC.BBS").value_or("<missing>");
+    EXPECT_TRUE(colour == kOldColour || colour == new_colour) << visible(colour);
+    EXPECT_TRUE(plain == kOldPlain || plain == new_plain) << visible(plain);
+    new_files += (colour == new_colour) + (plain == new_plain);
+  }
+  std::printf("a run takes %lld ms here; %d of %d display files were new when killed, %d "
+              "new files left under their temporary names\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
+              new_files, 2 * kKills, left_behind);
+}
+
+// Gives the file at `path` the write time `age` seconds ago.
+void make_old(const std::string& path, int age) {
+  const HANDLE file = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time;
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= static_cast<ULONGLONG>(age) * 10000000;
+  const FILETIME then{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &then));
+  ::CloseHandle(file);
+}
+
+// A temporary file that a killed run left is removed by a later run when its
+// process has ended and it has not changed for over a minute; a fresh one and
+// one of a running process stay.
+TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
+  DWORD ended = 0;
+  {
+    StartedDoor door(".", "--version");
+    ASSERT_TRUE(door.started);
+    ::WaitForSingleObject(door.process.hProcess, INFINITE);
+    ended = door.process.dwProcessId;
+  }
+  const std::string dead = std::to_string(ended);
+  const std::string live = std::to_string(::GetCurrentProcessId());
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "display/20SEC.CLR", kOldColour);
+  struct Entry {
+    std::string name;
+    int age;
+    bool removed;
+  };
+  const Entry left[] = {
+      {".20SEC.CLR." + dead, 120, true},
+      {".SEC.BBS." + dead + ".2", 120, true},
+      {".20SEC.CLR." + dead + ".1", 0, false},
+      {".20SEC.CLR." + live, 120, false},
+      {".20SEC.CLR.0" + dead, 120, false},
+  };
+  for (const Entry& e : left) {
+    write_file(board / ("display/" + e.name), "half a screen");
+    make_old(board / ("display/" + e.name), e.age);
+  }
+  expect_complete_run(run_door(board.path()));
+  std::vector<std::string> expected = {"20SEC.CLR", "SEC.BBS"};
+  for (const Entry& e : left)
+    if (!e.removed) expected.push_back(e.name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, entries(board / "display"));
 }
 
 }  // namespace

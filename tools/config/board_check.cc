@@ -137,7 +137,7 @@ std::string join(const std::string& directory, const std::string& name) {
 }
 
 // Where a display file would go, or throws DoorFailure as the door would
-// when it opens the file (or, for a target that is a directory, renames it).
+// when it opens the file.
 std::string display_target(const ByteText& name, const NameMapping& names) {
   const PosixTarget target = resolve_output_name(name, names);
   const std::string path = join(target.Directory, target.FileName);
@@ -152,10 +152,17 @@ std::string display_target(const ByteText& name, const NameMapping& names) {
     if (names && std::find(names->begin(), names->end(), target.FileName) != names->end())
       throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
                         "the display file through it");
+    check_replacement_target(target.Directory, target.FileName);
     return path + " (a new file)";
   }
   if (type == EntryType::kDirectory)
     throw DoorFailure(path + " is a directory; the door cannot put the display file there");
+  if (type == EntryType::kOther)
+    throw DoorFailure(path + " is not a regular file (a device, FIFO or socket); the door "
+                      "never replaces one");
+  if (type == EntryType::kUnknown)
+    throw DoorFailure(path + ": the system cannot tell what it is; the door fails there");
+  check_replacement_target(target.Directory, target.FileName);
   return path + " (replacing the file there)";
 }
 

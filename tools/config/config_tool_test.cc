@@ -575,6 +575,10 @@ TEST(ConfigTool, HelpVersionAndUsage) {
       {{"show", "--help"}, 0, "Usage: vantrell-config build", ""},
       {{"check", "--help"}, 0, "Usage: vantrell-config build", ""},
       {{"build", "--bogus"}, 2, "", "vantrell-config: unexpected argument \"--bogus\"\nUsage:"},
+      {{"build", "--bo\ngus\x1b[2J"}, 2, "",
+       "vantrell-config: unexpected argument \"--bo\\x0Agus\\x1B[2J\"\nUsage:"},
+      {{"check", ".", "--codes", "x\r\ny"}, 2, "",
+       "vantrell-config: --codes \"x\\x0D\\x0Ay\": not one of"},
   };
   TempDir dir(false);
   for (const Case& c : cases) {

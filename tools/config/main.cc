@@ -14,6 +14,7 @@
 #include "platform/console_device.h"
 #include "platform/files.h"
 #include "replace_file.h"
+#include "run/control_bytes.h"
 #include "run/door_failure.h"
 #include "run/options.h"
 #include "text_encoding.h"
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const UsageError& error) {
     std::fflush(stdout);
-    print_message(kProgram, error.what());
+    print_message(kProgram, escape_control_bytes(error.what()));
     print_to(stderr, kUsage);
     return kUsageError;
   } catch (const std::exception& error) {

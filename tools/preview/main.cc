@@ -18,6 +18,7 @@
 #include "input/door_info.h"
 #include "platform/file_lookup.h"
 #include "replace_file.h"
+#include "run/control_bytes.h"
 #include "run/door_failure.h"
 #include "screen/screen.h"
 #include "screen_html.h"
@@ -361,7 +362,7 @@ int main(int argc, char** argv) {
     print_to(stdout, std::string(kUsage) + "\n" + kHelp);
     return 0;
   } catch (const UsageError& error) {
-    print_message(kProgram, error.what());
+    print_message(kProgram, escape_control_bytes(error.what()));
     print_to(stderr, kUsage);
     return kUsageError;
   } catch (const std::exception& error) {

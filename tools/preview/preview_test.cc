@@ -308,6 +308,7 @@ TEST(Preview, MessagesAndHelp) {
        "vantrell-preview: display/20SEC.CLR: cannot open: No such file or directory\n"},
       {{}, 2, "", "vantrell-preview: a display file is needed\nUsage: vantrell-preview"},
       {{"x", "--board"}, 2, "", "vantrell-preview: --board needs a directory\nUsage:"},
+      {{"x", "--bo\nard"}, 2, "", "vantrell-preview: unknown option \"--bo\\x0Aard\"\nUsage:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
