@@ -1,9 +1,11 @@
 #include "summary/numeric_value.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,6 +23,24 @@ constexpr std::size_t kSignificantDigits = 18;
 constexpr int kExponentCap = 100000;
 constexpr std::uint64_t kMax16Bits = 0xFFFF;
 constexpr std::uint64_t kMax32Bits = 0xFFFFFFFF;
+
+// Reads digits, "e" and a power of ten (no sign, point or blank but the
+// power's sign) as the nearest double. False when it is out of a double's
+// range, too large or too small. libc++ builds (those of fuzzing services)
+// may lack the floating-point from_chars; the C library's strtod rounds the
+// same, and such a text holds nothing that a locale reads differently.
+bool decimal_to_double(const char* text, const char* end, double& value) {
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+  const std::string copy(text, end);
+  errno = 0;
+  value = std::strtod(copy.c_str(), nullptr);
+  // strtod also flags a value below the normal doubles that it still gives;
+  // from_chars takes that one and refuses only what became 0 or infinite.
+  return errno != ERANGE || (value != 0 && std::isfinite(value));
+#else
+  return std::from_chars(text, end, value).ec != std::errc::result_out_of_range;
+#endif
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -151,7 +171,7 @@ double read_decimal_number(std::string_view& rest, std::string_view what) {
   end = std::to_chars(end, text + sizeof text, power).ptr;
 
   double value = 0;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+  if (!decimal_to_double(text, end, value)) {
     // power plus the digit count is the number of digits before the point;
     // with none the value is below 1 and merely underflowed, which reads 0.
     if (power + static_cast<int>(significant.size()) > 0) {

@@ -171,8 +171,8 @@ void check_round_trip(const std::string& level, const LevelRecord& chosen) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   return 0;
 }
 

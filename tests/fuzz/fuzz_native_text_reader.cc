@@ -9,7 +9,7 @@
 #include "line_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  check_reader(input_bytes(data, size), LineRule::kNative, next_native_line,
+  check_reader(input_bytes(data, size, next_native_line), LineRule::kNative, next_native_line,
                [](std::size_t, std::string_view) {});
   return 0;
 }

@@ -143,13 +143,17 @@ std::optional<PosixTarget> native_target(const std::string& name) {
 // that matches it in another case.
 void check_native(const std::string& name) {
   const std::optional<PosixTarget> target = native_target(name);
+  // (Mapping a name lists a directory for each of its components: only a name
+  // that has a run of "/" is mapped a second time.)
   std::string single = name;
   for (std::size_t at; (at = single.find("//")) != std::string::npos;) single.erase(at, 1);
-  const std::optional<PosixTarget> single_target = native_target(single);
-  require(target.has_value() == single_target.has_value() &&
-              (!target || (target->Directory == single_target->Directory &&
-                           target->FileName == single_target->FileName)),
-          "a run of \"/\" is one separator");
+  if (single != name) {
+    const std::optional<PosixTarget> single_target = native_target(single);
+    require(target.has_value() == single_target.has_value() &&
+                (!target || (target->Directory == single_target->Directory &&
+                             target->FileName == single_target->FileName)),
+            "a run of \"/\" is one separator");
+  }
   if (!target) return;
   require(!name.empty() && name.back() != '/', "a native name ends in a file name");
   struct stat st;
@@ -166,8 +170,8 @@ void check_native(const std::string& name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   make_tree();
   return 0;
 }
@@ -182,12 +186,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<DosName> result = rules(name, directory);
   if (is_native_name(name, NameRule::kNative) && (name.empty() || name[0] != '/')) check_native(name);
 
-  require(same(result, rules(ascii_lower(name), directory)), "letter case does not matter");
-  std::string swapped = name;
-  for (char& c : swapped) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
-  require(same(result, rules(swapped, directory)), "\\ and / are the same separator");
-  if (!(name.size() >= 2 && is_letter(name[0]) && name[1] == ':'))
+  // Letter case, the separator and a drive letter change nothing. Each input
+  // is checked for one of the three, picked by its size (the rules cost most
+  // of an execution), so that each sees every kind of name.
+  const bool has_drive = name.size() >= 2 && is_letter(name[0]) && name[1] == ':';
+  if (size % 3 == 0 || (size % 3 == 2 && has_drive)) {
+    require(same(result, rules(ascii_lower(name), directory)), "letter case does not matter");
+  } else if (size % 3 == 1) {
+    std::string swapped = name;
+    for (char& c : swapped) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    require(same(result, rules(swapped, directory)), "\\ and / are the same separator");
+  } else {
     require(same(result, rules("D:" + name, directory)), "a drive letter changes nothing");
+  }
   if (!result) return 0;
 
   require(!result->Components.empty(), "a name has a file component");

@@ -12,13 +12,13 @@
 #include "input/door_info.h"
 #include "line_check.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enter_scratch_directory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  enter_scratch_directory(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes = input_bytes(data, size);
+  const std::string bytes = input_bytes(data, size, next_dos_line);
   std::array<std::string, kDoorLineCount> first_lines;
   const std::size_t lines = check_reader(
       bytes, LineRule::kDos, next_dos_line, [&](std::size_t number, std::string_view line) {

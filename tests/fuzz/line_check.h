@@ -6,8 +6,11 @@
 // by line as both read, so that nothing but the current line is held.
 //
 // An input starting with 0xFF 0xFE is repeated until it passes 33 KiB, so that
-// lines can reach the 32767-byte limit. Block boundaries need no long input:
-// the fuzz build reads in blocks of a few hundred bytes.
+// lines can reach the 32767-byte limit. Where the rule cuts the repeated bytes
+// into lines shorter than half the limit, they come nowhere near it and only
+// repeat themselves: then the first 2 KiB are kept, which cost a sixteenth.
+// Block boundaries need no long input: the fuzz build reads in blocks of a few
+// hundred bytes.
 //
 // The size of the input picks how the reader scans (byte at a time, SSE2,
 // AVX2 where the processor has them), and whether a line is read into a string
@@ -23,19 +26,6 @@
 #include "input/records.h"
 #include "input/text_reader.h"
 #include "run/door_failure.h"
-
-constexpr std::size_t kInflatedBytes = 33 * 1024;
-
-inline std::string input_bytes(const std::uint8_t* data, std::size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (size > 2 && data[0] == 0xFF && data[1] == 0xFE) {
-    const std::string unit = bytes.substr(2);
-    bytes.clear();
-    bytes.reserve(kInflatedBytes + unit.size());
-    while (bytes.size() < kInflatedBytes) bytes += unit;
-  }
-  return bytes;
-}
 
 // Picks the scan for an input of `size` bytes; false when the processor lacks it
 // (the widest it has is then kept).
@@ -85,13 +75,37 @@ using ModelLine = char[kTooLong];
 // `line` and returns their number, or kTooLong when it passes 32767 bytes.
 std::size_t next_dos_line(LineModel& model, char* line);
 std::size_t next_native_line(LineModel& model, char* line);
+using NextLine = std::size_t (*)(LineModel&, char*);
+
+// The length of the longest line `next_line` finds in `bytes`, or kTooLong.
+std::size_t longest_line(std::string_view bytes, NextLine next_line);
+
+constexpr std::size_t kInflatedBytes = 33 * 1024;
+constexpr std::size_t kShortLineBytes = kMaxLineBytes / 2;
+constexpr std::size_t kShortInflatedBytes = 2 * 1024;
+
+// The input as the file's bytes under the rule `next_line` reads.
+inline std::string input_bytes(const std::uint8_t* data, std::size_t size, NextLine next_line) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (size > 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    // Whole units, doubled rather than appended one by one.
+    const std::size_t unit = size - 2;
+    const std::size_t total = (kInflatedBytes + unit - 1) / unit * unit;
+    bytes.erase(0, 2);
+    bytes.reserve(total);
+    while (bytes.size() < total) bytes.append(bytes, 0, std::min(bytes.size(), total - bytes.size()));
+    // The kept length still varies with the input, which picks the scan (see below).
+    if (longest_line(bytes, next_line) < kShortLineBytes) bytes.resize(kShortInflatedBytes + size % 6);
+  }
+  return bytes;
+}
 
 // Reads `bytes` with the reader under `rule` and with the model `next_line`
 // side by side. `each(number, line)` is called
 // for every line both read alike, numbered from 1. Returns the number of lines.
 template <class Each>
-std::size_t check_reader(const std::string& bytes, LineRule rule,
-                         std::size_t (*next_line)(LineModel&, char*), Each each) {
+std::size_t check_reader(const std::string& bytes, LineRule rule, NextLine next_line,
+                         Each each) {
   choose_scan(bytes.size());
   const bool as_view = bytes.size() % 2 == 0;
   TextSource source = memory_source(bytes);

@@ -1,6 +1,7 @@
 // The line rules one byte at a time, and the checks of single lines, for the
 // line reader targets. Built without sanitizers or coverage: see line_check.h.
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -42,6 +43,14 @@ std::size_t next_native_line(LineModel& model, char* line) {
     if (size > kMaxLineBytes) return kTooLong;
   }
   return size;
+}
+
+std::size_t longest_line(std::string_view bytes, NextLine next_line) {
+  static ModelLine line;
+  LineModel model(bytes);
+  std::size_t longest = 0;
+  while (!model.at_end() && longest != kTooLong) longest = std::max(longest, next_line(model, line));
+  return longest;
 }
 
 void check_line_alone(std::string_view line, LineRule rule) {
