@@ -165,10 +165,15 @@ std::string descriptor_path(FileHandle file) {
 
 // ---- Creating the new file
 
-[[noreturn]] void fail_replacement(ReplacementFile& file, const std::string& what) {
-  const std::string message = what + ": " + std::strerror(errno);
+// Ends the replacement for a rule of the door's own, which no system error text
+// would explain.
+[[noreturn]] void refuse_replacement(ReplacementFile& file, const std::string& what) {
   discard_replacement(file);
-  throw DoorFailure(message);
+  throw DoorFailure(what);
+}
+
+[[noreturn]] void fail_replacement(ReplacementFile& file, const std::string& what) {
+  refuse_replacement(file, what + ": " + std::strerror(errno));
 }
 
 int open_directory(int base, const std::string& path) {
@@ -226,8 +231,7 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
     const std::size_t slash = link.rfind('/');
     const std::string base = slash == std::string::npos ? link : link.substr(slash + 1);
     if (base.empty() || base == "." || base == "..") {
-      errno = EISDIR;
-      fail_replacement(file, file.Shown + ": the link leads to a directory");
+      refuse_replacement(file, file.Shown + ": the link leads to a directory");
     }
     if (slash != std::string::npos) {
       const std::string directory = link.substr(0, slash + 1);
@@ -344,8 +348,7 @@ std::optional<struct stat> locate_target(ReplacementFile& file, const std::strin
   if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
   const std::optional<struct stat> replaced = follow_links(file);
   if (replaced && !S_ISREG(replaced->st_mode)) {
-    errno = S_ISDIR(replaced->st_mode) ? EISDIR : EINVAL;
-    fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
+    refuse_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
                                " is not a regular file (a directory, device, FIFO or socket), "
                                "so it is not replaced");
   }
@@ -502,8 +505,7 @@ void commit_replacement(ReplacementFile& file) {
     if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
                   AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(st.st_mode)) {
-      errno = EINVAL;
-      fail_replacement(file, file.Shown + ": the target is no longer a regular file");
+      refuse_replacement(file, file.Shown + ": the target is no longer a regular file");
     }
     SignalsHeld held;
     if (::renameat(static_cast<int>(file.Directory), file.TemporaryName.c_str(),

@@ -397,8 +397,8 @@ void locate_target(ReplacementFile& file, const std::string& directory, const st
   // aside or replaced.
   if (lookup.Found &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-    fail(file.Shown + ": not a regular file (a directory or a device), so it is not replaced",
-         ERROR_DIRECTORY);
+    throw DoorFailure(file.Shown +
+                      ": not a regular file (a directory or a device), so it is not replaced");
 }
 
 }  // namespace
