@@ -1,23 +1,8 @@
 #include "run/door_log.h"
 
-namespace {
+#include "run/control_bytes.h"
 
-std::string escaped(const std::string& text) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+namespace {
 
 std::string without_dot_slash(const std::string& path) {
   return path.compare(0, 2, "./") == 0 || path.compare(0, 2, ".\\") == 0 ? path.substr(2) : path;
@@ -44,5 +29,5 @@ std::string log_line(const std::string& time, const std::string& version,
   } else {
     line += " failed: " + outcome.Cause;
   }
-  return escaped(line) + "\n";
+  return escape_control_bytes(line) + "\n";
 }
