@@ -8,9 +8,20 @@
 //
 // Input: the working directory, a NUL, the name. Without a NUL all of it is
 // the name, in "/BBS/NODE1".
+//
+// The input is bounded, as longer inputs reach no code that shorter ones do
+// not: only its first 1024 bytes are read (the rules cut each component to
+// eight plus three and refuse a DOS path of more than 129 characters, and a
+// native component meets the system's 255-byte limit well below 1024), and a
+// native name is checked by its first six components (each is a stat or a
+// directory listing, and past ".", "..", an exact directory, one in another
+// case and a missing one there is no new branch). Without the bounds the
+// corpus fills with long native names and these listings take most of the
+// time.
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +37,19 @@ namespace {
 
 constexpr std::size_t kMaxBase = 8;
 constexpr std::size_t kMaxExtension = 3;
+constexpr std::size_t kMaxInput = 1024;
+constexpr std::size_t kMaxNativeComponents = 6;
+
+// `name` up to the end of its kMaxNativeComponents-th component.
+std::string first_components(const std::string& name) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '/' && (i + 1 == name.size() || name[i + 1] == '/') &&
+        ++count == kMaxNativeComponents)
+      return name.substr(0, i + 1);
+  }
+  return name;
+}
 
 std::optional<DosName> rules(const std::string& name, const std::string& directory) {
   try {
@@ -177,6 +201,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  size = std::min(size, kMaxInput);
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
   std::string directory = split == std::string::npos ? "/BBS/NODE1" : input.substr(0, split);
@@ -184,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = split == std::string::npos ? input : input.substr(split + 1);
 
   const std::optional<DosName> result = rules(name, directory);
-  if (is_native_name(name, NameRule::kNative) && (name.empty() || name[0] != '/')) check_native(name);
+  if (is_native_name(name, NameRule::kNative) && (name.empty() || name[0] != '/'))
+    check_native(first_components(name));
 
   // Letter case, the separator and a drive letter change nothing. Each input
   // is checked for one of the three, picked by its size (the rules cost most
