@@ -756,11 +756,11 @@ TEST(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
     ::chmod((board / "secret/ROOT.ONLY").c_str(), 0600);
     std::string link_path = board / "display/20SEC.CLR";
     if (c.SecondHop) {
-      fs::create_directories(board / "shared");
-      ASSERT_EQ(0, ::chmod((board / "shared").c_str(), 01777));
-      fs::create_symlink("../secret/ROOT.ONLY", board / "shared/screen");
-      ASSERT_EQ(0, ::lchown((board / "shared/screen").c_str(), kOtherUser, kOtherUser));
-      fs::create_symlink("../shared/screen", link_path);
+      fs::create_directories(board / "public");
+      ASSERT_EQ(0, ::chmod((board / "public").c_str(), 01777));
+      fs::create_symlink("../secret/ROOT.ONLY", board / "public/screen");
+      ASSERT_EQ(0, ::lchown((board / "public/screen").c_str(), kOtherUser, kOtherUser));
+      fs::create_symlink("../public/screen", link_path);
     } else {
       fs::create_symlink("../secret/ROOT.ONLY", link_path);
       ASSERT_EQ(0, ::lchown(link_path.c_str(), c.LinkOwner, c.LinkOwner));
