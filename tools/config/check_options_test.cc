@@ -66,6 +66,23 @@ std::string first_lines(const std::string& lf_file, int count) {
   return lf_file.substr(0, end);
 }
 
+// Runs check on the board with `options`, then the door with the same options
+// in the board's start-up directory: check writes nothing, ends with `status`
+// and prints `says`, and the door ends with `status` too.
+void expect_check_and_door_agree(const SynchronetBoard& board,
+                                 const std::vector<std::string>& options, int status,
+                                 const std::string& says) {
+  std::vector<std::string> arguments = {"check", board.StartUp};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const auto before = snapshot(board.Root.path());
+  const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
+  EXPECT_EQ(before, snapshot(board.Root.path())) << "check wrote something";
+  EXPECT_EQ(status, check.Status) << check.Out << check.Err;
+  EXPECT_NE(std::string::npos, check.Out.find(says)) << check.Out;
+  EXPECT_EQ(status, run_program(VANTRELL_BINARY, options, board.StartUp).Status)
+      << "the door disagrees";
+}
+
 TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
   struct Case {
     const char* why;
@@ -105,15 +122,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
       const std::size_t at = option.find("%f");
       if (at != std::string::npos) option.replace(at, 2, board.DropFile);
     }
-    std::vector<std::string> arguments = {"check", board.StartUp};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const auto before = snapshot(board.Root.path());
-    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
-    EXPECT_EQ(before, snapshot(board.Root.path())) << "check wrote something";
-    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
-    EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
-    EXPECT_EQ(c.status, run_program(VANTRELL_BINARY, options, board.StartUp).Status)
-        << "the door disagrees";
+    expect_check_and_door_agree(board, options, c.status, c.says);
   }
 }
 
@@ -174,15 +183,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
       if (option == "%f") option = door_sys;
       if (option == "%d") option = board.Board + "/text";
     }
-    std::vector<std::string> arguments = {"check", board.StartUp};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    const auto before = snapshot(board.Root.path());
-    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
-    EXPECT_EQ(before, snapshot(board.Root.path())) << "check wrote something";
-    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
-    EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
-    EXPECT_EQ(c.status, run_program(VANTRELL_BINARY, options, board.StartUp).Status)
-        << "the door disagrees";
+    expect_check_and_door_agree(board, options, c.status, c.says);
   }
 }
 
