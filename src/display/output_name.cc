@@ -82,14 +82,6 @@ bool has_drive_letter(const ByteText& name) {
   return name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
 }
 
-// A --drive directory may end in a separator as given, and a drive's root
-// ("C:\") does; the path gets no second one.
-std::string join(const std::string& directory, const std::string& entry) {
-  return !directory.empty() && is_path_separator(directory.back())
-             ? directory + entry
-             : directory + path_separator() + entry;
-}
-
 }  // namespace
 
 DosName apply_name_rules(const ByteText& name, const std::string& current_directory,
@@ -160,7 +152,7 @@ PosixTarget map_to_posix(const DosName& name, const std::string& root) {
     if (!found)
       throw DoorFailure("display file directory \"" + name.Components[i] + "\" not found in \"" +
                         directory + "\"");
-    directory = join(directory, *found);
+    directory = join_path(directory, *found);
   }
   const std::string& file = name.Components.back();
   const std::optional<std::string> existing =
@@ -200,8 +192,8 @@ PosixTarget map_native_name(const ByteText& name) {
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     const std::string& component = components[i];
     if (component == ".") continue;
-    if (component == ".." || is_directory(join(directory, component))) {
-      directory = join(directory, component);
+    if (component == ".." || is_directory(join_path(directory, component))) {
+      directory = join_path(directory, component);
       continue;
     }
     const std::optional<std::string> found =
@@ -209,7 +201,7 @@ PosixTarget map_native_name(const ByteText& name) {
     if (!found)
       throw DoorFailure("display file directory \"" + component + "\" not found in \"" +
                         directory + "\"");
-    directory = join(directory, *found);
+    directory = join_path(directory, *found);
   }
   const std::string& file = components.back();
   // The exact name wins, unless it is no regular file and a case twin is one:
@@ -219,7 +211,7 @@ PosixTarget map_native_name(const ByteText& name) {
       find_entry_ignoring_case(directory, file, EntryKind::kAny);
   if (existing && entry_type(directory, *existing) == EntryType::kRegular)
     return PosixTarget{directory, *existing};
-  if (entry_exists(join(directory, file))) return PosixTarget{directory, file};
+  if (entry_exists(join_path(directory, file))) return PosixTarget{directory, file};
   return PosixTarget{directory, existing ? *existing : file};
 }
 

@@ -47,6 +47,15 @@ bool asks_for_help(const std::string& argument);
 // door and its tools make and show: "/" on POSIX, "\" on Windows.
 char path_separator();
 
+// `directory` and `name` joined by path_separator(), with no second separator
+// when `directory` ends in one (a drive's root "C:\" does, as may a directory
+// given on a command line).
+inline std::string join_path(const std::string& directory, const std::string& name) {
+  return !directory.empty() && is_path_separator(directory.back())
+             ? directory + name
+             : directory + path_separator() + name;
+}
+
 // Where the path `path` of this system starts, and how many of its bytes
 // say so: ("/", 1) for an absolute path on POSIX; on Windows ("C:\", 3) for
 // "C:\x", drive C's current directory and 2 for "C:x", ("\", 1) for "\x" (the

@@ -134,16 +134,11 @@ std::string door_file_cause(const RunOptions& options, const std::string& failur
 // The door's message, its bytes of code page 437 shown in UTF-8.
 std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.what()); }
 
-std::string join(const std::string& directory, const std::string& name) {
-  const bool ends_in_separator = !directory.empty() && is_path_separator(directory.back());
-  return ends_in_separator ? directory + name : directory + path_separator() + name;
-}
-
 // Where a display file would go, or throws DoorFailure as the door would
 // when it opens the file.
 std::string display_target(const ByteText& name, const NameMapping& names) {
   const PosixTarget target = resolve_output_name(name, names);
-  const std::string path = join(target.Directory, target.FileName);
+  const std::string path = join_path(target.Directory, target.FileName);
   if (!may_create_in(target.Directory))
     throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
                       target.FileName + " in it");
