@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board_file.h"
-#include "platform/console_device.h"
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "run/control_bytes.h"
 #include "setup_screen.h"
 #include "terminal.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   try {
     std::string path;
     for (const std::string& arg : args) {
-      if (arg == "--help" || arg == "-h") throw HelpAsked{};
+      if (arg == "--help" || arg == "-h" || asks_for_help(arg)) throw HelpAsked{};
       if (arg == "--version") {
         print_to(stdout, "vtrsetup (vantrell) " VANTRELL_VERSION "\n");
         return 0;
