@@ -183,7 +183,8 @@ class Setup {
 
   void draw() {
     terminal_.clear();
-    rows_ = std::max(terminal_.rows(), 25);
+    // Fewer rows than 25 (an 80x24 terminal) take rows from the preview.
+    rows_ = std::max(terminal_.rows(), kFieldsTop + 11);
     std::string title = " vtrsetup  " + opened_.Path + (opened_.Exists ? "" : " (new)") +
                         (modified() ? "  changed, not saved" : "");
     put(0, 0, padded(ascii(title), 80 - 14), kLightCyan, kBlue);
@@ -220,12 +221,26 @@ class Setup {
     }
   }
 
+  // The note beside a text, without the text's own name that starts it
+  // ("the description of level "20" has 26 bytes" is "has 26 bytes" there).
   void draw_note_beside(int row, FieldPlace place) {
     const std::vector<FieldNote>* notes = notes_at(place);
     if (notes == nullptr) return;
     const FieldNote& note = notes->front();
-    put(row, kNoteColumn, padded(ascii(note.Text), 80 - kNoteColumn),
-        note.Fault ? kLightRed : kYellow);
+    static const char* const kHeaderNames[] = {"the owner ", "the board name ",
+                                               "the colour prefix "};
+    static const char* const kLevelNames[] = {"key",        "description",      "download limit",
+                                              "time limit", "enforced uploads", "enforced downloads"};
+    std::string name;
+    if (place.Level < 0 && place.Field < 3) {
+      name = kHeaderNames[place.Field];
+    } else if (place.Level >= 0 && place.Field < 6) {
+      name = std::string("the ") + kLevelNames[place.Field] + " of level \"" +
+             decode_cp437(board_.Levels[static_cast<std::size_t>(place.Level)].Key.Bytes) + "\" ";
+    }
+    std::string text = note.Text;
+    if (!name.empty() && text.compare(0, name.size(), name) == 0) text.erase(0, name.size());
+    put(row, kNoteColumn, padded(ascii(text), 80 - kNoteColumn), note.Fault ? kLightRed : kYellow);
   }
 
   void draw_field(int row, const char* label, FieldPlace place, bool selected, bool shown = true) {
@@ -303,7 +318,7 @@ class Setup {
                  i != kDownloadsField || level.HasRatio);
   }
 
-  int preview_rows() const { return rows_ - 4 - (kFieldsTop + 7); }
+  int preview_rows() const { return std::max(0, rows_ - 4 - (kFieldsTop + 7)); }
 
   void draw_preview() {
     const int top = kFieldsTop + 6;
@@ -549,11 +564,18 @@ class Setup {
         std::string utf8;
         append_utf8(utf8, key.Character);
         try {
-          const ByteText byte = encode_cp437(utf8, "\"" + utf8 + "\"");
+          const ByteText byte = encode_cp437(utf8, "the text typed");
           text.insert(cursor_, byte);
           ++cursor_;
-        } catch (const ToolFailure& failure) {
-          say(std::string(failure.what()) + "; the door's files are code page 437", true);
+        } catch (const ToolFailure&) {
+          // The character itself may be one this screen cannot show.
+          static const char kHex[] = "0123456789ABCDEF";
+          std::string code;
+          for (char32_t c = key.Character; c != 0 || code.size() < 4; c >>= 4)
+            code.insert(code.begin(), kHex[c & 15]);
+          say("U+" + code + " has no code page 437 form, which the door's files are written in; "
+              "it was not typed",
+              true);
         }
         break;
       }
