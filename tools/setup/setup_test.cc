@@ -384,8 +384,9 @@ TEST(Setup, LineDrawingAsTheConsoleChooses) {
     EXPECT_EQ(0, run.finish());
     const bool utf8_lines = run.output().find("\xe2\x94\x80") != std::string::npos;
     EXPECT_EQ(c.utf8, utf8_lines);
-    if (c.environment.front() == "TERM=ansi")
+    if (c.environment.front() == "TERM=ansi") {
       EXPECT_NE(std::string::npos, run.output().find("\xc4\xc4\xc4"));
+    }
   }
 }
 
