@@ -257,7 +257,7 @@ class Setup {
       cursor_shown_ = true;
     }
     if (!shown) {
-      put(row, kNoteColumn, ascii("none: the uploads are 0"), kGrey);
+      put(row, kNoteColumn, ascii("none (uploads 0)"), kGrey);
       return;
     }
     draw_note_beside(row, place);
@@ -521,6 +521,14 @@ class Setup {
   }
 
   bool save() {
+    // The checks' own words, which name the text and the level; the file's
+    // line numbers mean nothing on this screen.
+    for (const auto& [place, notes] : notes_)
+      for (const FieldNote& note : notes)
+        if (note.Fault) {
+          say("Not saved: " + note.Text, true);
+          return false;
+        }
     try {
       opened_ = save_board(opened_, board_);
       board_ = opened_.Contents;
