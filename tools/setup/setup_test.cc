@@ -238,6 +238,52 @@ TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
   }
 }
 
+TEST(Setup, ARecordCopiedAndOneDeleted) {
+  // Level 30 copied and its copy given the key 40, level 10 deleted, saved
+  // on quitting: the records are 20, 30, 40, each as it stood.
+  TempDir board(false);
+  install_board(board);
+  run_steps(board.path(), {{"Levels", kDown + kDown + "c"},
+                           {"Copied", kEnter},
+                           {"Enforced downloads", kEnter + "\x7f\x7f" + "40" + kEnter + kEsc},
+                           {"40        Trusted", kUp + kUp + kUp + "d"},
+                           {"Levels", "y"},
+                           // Quitting asks first; y saves, then quits.
+                           {"Deleted", kQuit},
+                           {"The changes are not saved", "y"}});
+  const std::vector<std::string> lines = split_lines(example_file("vantrell.cfg"));
+  std::string forty = lines[5];
+  forty.replace(1, 2, "40");
+  EXPECT_EQ(visible(join_lines({lines[0], lines[1], lines[2], lines[4], lines[5], forty})),
+            visible(read_file(board / "vantrell.cfg").value_or("")));
+}
+
+TEST(Setup, AWarningDoesNotStopTheSave) {
+  // A description that makes line 8 pass 80 columns: told in yellow, saved.
+  TempDir board(false);
+  install_board(board);
+  const std::string longer(40, 'x');
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("Levels"));
+  run.type(kDown + kEnter);
+  ASSERT_TRUE(run.wait_for("Enforced downloads"));
+  run.type(kDown + kEnter + longer + kEnter);
+  ASSERT_TRUE(run.wait_for("(54 characters) makes line")) << run.screen_text();
+  bool yellow = false;
+  const Screen shown = run.screen();
+  for (int column = 0; column < kColumns; ++column)
+    yellow = yellow || (shown.at(3, column).Foreground == 14 && !shown.at(3, column).Text.empty() &&
+                        shown.at(3, column).Text != U" ");
+  EXPECT_TRUE(yellow) << run.screen_text();
+  run.type(kF2);
+  ASSERT_TRUE(run.wait_for("Saved")) << run.screen_text();
+  run.type(kQuit);
+  EXPECT_EQ(0, run.finish());
+  std::vector<std::string> lines = split_lines(example_file("vantrell.cfg"));
+  lines[4].replace(3, 15, std::string(1, static_cast<char>(14 + 40)) + "Regular Member" + longer);
+  EXPECT_EQ(visible(join_lines(lines)), visible(read_file(board / "vantrell.cfg").value_or("")));
+}
+
 TEST(Setup, TheLastRecordServesUnknownLevels) {
   // Level 30 moved up: 20 is last and serves level 99.
   TempDir board(false);
