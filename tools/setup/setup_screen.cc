@@ -82,7 +82,7 @@ const char* const kHelpLines[] = {
     "PgUp, PgDn       scroll the preview",
     "F2, Ctrl-S       save vantrell.cfg",
     "Esc              back to the list; on the list or board: quit",
-    "F10, Ctrl-Q      quit (asks first when something is not saved)",
+    "F10, Ctrl-Q, ^C  quit (asks first when something is not saved)",
     "F1, ?            these keys",
     "",
     "The last level in the list also serves every caller whose level",

@@ -98,10 +98,12 @@ class SetupRun {
     }
   }
 
-  // Waits for the program to end; its exit status.
+  // Waits for the program to end; its exit status, or 128 + SIGKILL when it
+  // writes nothing for 10 seconds and has not ended.
   int finish() {
     while (read_some()) {
     }
+    if (silent_) ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -124,6 +126,7 @@ class SetupRun {
       struct pollfd wait{terminal_, POLLIN, 0};
       const int ready = ::poll(&wait, 1, 10000);
       if (ready < 0 && errno == EINTR) continue;
+      silent_ = ready == 0;
       if (ready <= 0) return false;
       char buffer[8192];
       const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
@@ -136,6 +139,7 @@ class SetupRun {
 
   pid_t pid_ = -1;
   int terminal_ = -1;
+  bool silent_ = false;
   std::string output_;
 };
 
@@ -405,6 +409,18 @@ TEST(Setup, KeysOnF1AndQuestionMark) {
     run.type(" ");
     run.type(kQuit);
     EXPECT_EQ(0, run.finish());
+  }
+}
+
+TEST(Setup, EachQuitKeyQuits) {
+  TempDir board(false);
+  install_board(board);
+  for (const std::string& key : {kQuit, std::string("\x03"), std::string("\x1b[21~"), kEsc}) {
+    SCOPED_TRACE(visible(key));
+    SetupRun run(board.path());
+    ASSERT_TRUE(run.wait_for("Levels"));
+    run.type(key);
+    EXPECT_EQ(0, run.finish()) << run.screen_text();
   }
 }
 
