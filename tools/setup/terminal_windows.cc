@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "terminal.h"
@@ -84,7 +85,16 @@ class ConsoleTerminal : public Terminal {
       if (!::ReadConsoleInputW(input_, &record, 1, &read))
         throw ToolFailure("the console window's input cannot be read");
       if (read == 0) continue;
-      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return {Key::kResize};
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        // The window was resized: draw on what it shows now.
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (::GetConsoleScreenBufferInfo(output_, &info)) {
+          rows_ = std::max(1, info.srWindow.Bottom - info.srWindow.Top + 1);
+          columns_ = std::max(1, info.srWindow.Right - info.srWindow.Left + 1);
+          cells_.assign(static_cast<std::size_t>(rows_) * columns_, blank());
+        }
+        return {Key::kResize};
+      }
       if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       const bool shift = (key.dwControlKeyState & SHIFT_PRESSED) != 0;
