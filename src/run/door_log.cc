@@ -29,5 +29,7 @@ std::string log_line(const std::string& time, const std::string& version,
   } else {
     line += " failed: " + outcome.Cause;
   }
+  if (!outcome.DoorFileName.empty()) line += "; door file " + without_dot_slash(outcome.DoorFileName);
+  if (!outcome.Note.empty()) line += "; " + outcome.Note;
   return escape_control_bytes(line) + "\n";
 }

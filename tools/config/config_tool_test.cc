@@ -266,7 +266,8 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        },
        0, "level record:  line 5, key \"20\" matched"},
       {"a level without a record", [](const TempDir& b) { set_door_line(b, 11, "99"); }, 0,
-       "level record:  line 6, no record has the key \"99\", so the last one (key \"30\") is used\n"
+       "level record:  no record has the key \"99\", so the last one (key \"30\", vantrell.cfg line "
+       "6) is used\n"
        "unknown level: a caller whose level has no record gets the last one, key \"30\" "
        "(vantrell.cfg line 6)"},
       {"an existing file replaced under its own name",
@@ -308,7 +309,24 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        [](const TempDir& b) {
          set_config(b, {"Mara", "Lantern", "NOWHERE\\", kLevel10, kLevel20, kLevel30});
        },
-       1, "display file directory \"NOWHERE\" not found in \".\""},
+       1, "display file directory \"NOWHERE\" not found in "},
+      {"lines of vantrell.cfg ended by LF alone",
+       [](const TempDir& b) { write_file(b / "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n"); }, 1,
+       "vantrell.cfg ends its lines with a line feed alone"},
+      {"lines of SFDOORS.DAT ended by LF alone",
+       [](const TempDir& b) {
+         std::string lf = example_file("SFDOORS.DAT");
+         for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+         write_file(b / "SFDOORS.DAT", lf);
+       },
+       1, "run the door with --native"},
+      {"both display directories missing",
+       [](const TempDir& b) {
+         std::filesystem::remove_all(b / "display");
+         set_door_line(b, 9, "TEXT\\");
+       },
+       1, "cause:         plain file \"TEXT\\sec.bbs\" (SFDOORS.DAT line 9 \"TEXT\\\", \"sec.bbs\"): "
+          "display file directory \"TEXT\" not found in "},
       {"the level names a subdirectory",
        [](const TempDir& b) {
          std::filesystem::create_directory(b / "display/SUB");
@@ -320,7 +338,7 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
           "\"sec.bbs\"): display file directory \"NOWHERE\" not found"},
       {"a directory where the colour file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/20SEC.CLR"); }, 1,
-       "./display/20SEC.CLR is a directory"},
+       "./display/20SEC.CLR is not a regular file (a directory, device, FIFO or socket)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -332,7 +350,16 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
     EXPECT_EQ(before, snapshot(board.path())) << "check wrote something";
     EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
     EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
-    EXPECT_EQ(c.status, run_door(board.path()).Status) << "the door disagrees";
+    const ProgramRun door = run_program(VANTRELL_BINARY, {"--log", "door.log"}, board.path());
+    EXPECT_EQ(c.status, door.Status) << "the door disagrees";
+    if (c.status == 0) continue;
+    // The log names the cause that check names, in the same words.
+    std::string cause = read_file(board / "door.log").value_or("");
+    const std::size_t failed = cause.find(" failed: ");
+    ASSERT_NE(std::string::npos, failed) << cause;
+    cause = cause.substr(failed + 9, cause.find("; door file ") - failed - 9);
+    if (cause.back() == '\n') cause.pop_back();
+    EXPECT_NE(std::string::npos, check.Out.find(cause)) << check.Out << "\nthe log: " << cause;
   }
 }
 

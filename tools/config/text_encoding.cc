@@ -74,10 +74,6 @@ std::optional<std::string> foreign_encoding(std::string_view bytes) {
   return std::nullopt;
 }
 
-bool lines_end_in_lf_alone(std::string_view bytes) {
-  return bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
-}
-
 std::string count_of(std::size_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }

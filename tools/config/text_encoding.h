@@ -13,10 +13,6 @@
 // with or without its byte order mark.
 std::optional<std::string> foreign_encoding(std::string_view bytes);
 
-// True when `bytes` hold a line feed and no CR at all: lines ended as this
-// system ends them, where the host and the door end them with CR LF.
-bool lines_end_in_lf_alone(std::string_view bytes);
-
 // Which of the door's own files `bytes`, read from the file `path`, are as far
 // as the name and the bytes tell: the door's configuration (named
 // vantrell.cfg in any letter case, or three CR LF lines and then a line that

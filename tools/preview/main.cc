@@ -24,6 +24,7 @@
 #include "screen/screen.h"
 #include "screen_html.h"
 #include "summary/caller_summary.h"
+#include "input/failure_causes.h"
 #include "text_encoding.h"
 #include "tool_failure.h"
 #include "tool_io.h"
