@@ -371,6 +371,90 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
 }
 
+// Before the first caller there is no door file: check says so and checks the
+// rest, every missing directory named at once with the command that makes it.
+TEST(ConfigTool, CheckRunsBeforeTheFirstCaller) {
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "SFDOORS.DAT");
+  const std::string here = std::filesystem::canonical(board.path()).string();
+  const ProgramRun ready = run_config(board.path(), {"check"});
+  EXPECT_EQ(1, ready.Status);
+  EXPECT_EQ(0u, ready.Out.find("door file:     none yet, so the caller's level, uploads and "
+                               "downloads and the plain file's place (SFDOORS.DAT line 9) are "
+                               "not checked; the rest is\n"))
+      << ready.Out;
+  for (const std::string& line :
+       {std::string("colour file:   \"DISPLAY\\\", the level and \"sec.clr\" go to ./display\n"),
+        "cause:         SFDOORS.DAT is not in the board directory " + here +
+            " (looked for in any letter case)\n",
+        std::string("ready:         everything else is")})
+    EXPECT_NE(std::string::npos, ready.Out.find(line)) << ready.Out;
+
+  std::filesystem::remove_all(board / "display");
+  const ProgramRun missing = run_config(board.path(), {"check", "--plain-prefix", "TEXT\\SUB\\"});
+  EXPECT_EQ(1, missing.Status);
+  for (const std::string& line :
+       {"display file directory \"DISPLAY\" not found in " + here + "; make it with mkdir -p " +
+            here + "/DISPLAY\n",
+        "display file directory \"TEXT\" not found in " + here + "; make it with mkdir -p " + here +
+            "/TEXT/SUB\n"})
+    EXPECT_NE(std::string::npos, missing.Out.find(line)) << missing.Out;
+  EXPECT_EQ(std::string::npos, missing.Out.find("ready:")) << missing.Out;
+
+  // Made as told, the board passes but for the door file.
+  std::filesystem::create_directories(board / "DISPLAY");
+  std::filesystem::create_directories(board / "TEXT/SUB");
+  EXPECT_NE(std::string::npos, run_config(board.path(), {"check", "--plain-prefix", "TEXT\\SUB\\"})
+                                   .Out.find("ready:"));
+  // DOOR.SYS gives the plain file's place without the file.
+  EXPECT_NE(std::string::npos, run_config(board.path(), {"check", "--door-sys"})
+                                   .Out.find("plain file:    \"SEC.BBS\" (the directory of DOOR.SYS"));
+}
+
+// A prefix that is most likely meant otherwise, and a log the door cannot
+// write, are warned about; the door's verdict stays as it is.
+TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> options;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"a directory without its separator", {"--plain-prefix", "out"},
+       "the plain prefix (--plain-prefix) \"out\" names the directory ./out but does not end in "
+       "\\, so the file is ./OUTSEC.BBS, beside it"},
+      {"the same as a native name", {"--native", "--plain-prefix", "out"},
+       "names the directory ./out but does not end in /, so the file is ./outSEC.BBS"},
+      {"a prefix that names no directory", {"--plain-prefix", "old"}, ""},
+      {"a hidden name", {"--native", "--plain-prefix", "."},
+       "the plain prefix (--plain-prefix) \".\" makes the file ./.SEC.BBS, whose name starts with "
+       "a dot"},
+      {"a log in a missing directory", {"--log", "/nonexistent-vantrell/v.log"},
+       "--log /nonexistent-vantrell/v.log: the door cannot write its log there (the directory "
+       "/nonexistent-vantrell does not exist)"},
+      {"a log that is a directory", {"--log", "out"}, "--log out: the door cannot write its log "
+       "there (it is a directory)"},
+      {"a log it can write", {"--log", "node.log"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    std::filesystem::create_directory(board / "out");
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun check = run_config(board.path(), args);
+    EXPECT_EQ(0, check.Status) << check.Err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(std::string::npos, check.Err.find("prefix")) << check.Err;
+      EXPECT_EQ(std::string::npos, check.Err.find("--log")) << check.Err;
+    } else {
+      EXPECT_NE(std::string::npos, check.Err.find(c.warning)) << check.Err;
+    }
+  }
+}
+
 // Runs vantrell-config with the file `input` of `directory` as its standard input.
 ProgramRun run_config_reading(const std::string& directory, const std::vector<std::string>& args,
                               const std::string& input) {
