@@ -104,7 +104,7 @@ TEST(DoorLog, ACompleteRunNamesTheLevelAndBothFiles) {
   const std::string empty_level =
       logged_run([](const TempDir& b) { set_door_line(b, 11, ""); }, 0);
   EXPECT_EQ("vantrell " VANTRELL_VERSION " \"\" wrote display/SEC.CLR, display/SEC.BBS; door file "
-            "SFDOORS.DAT; no record has the key \"\", so the last one (key \"30\", vantrell.cfg line "
+            "SFDOORS.DAT; no record has the key \"\", so the last one (key \"10\", vantrell.cfg line "
             "6) is used\n",
             without_time(empty_level));
 }
@@ -143,7 +143,7 @@ TEST(DoorLog, AFailedRunSaysWhy) {
       {"a control byte in the level, escaped", [](const TempDir& b) { set_door_line(b, 11, "2\x01"); },
        "2\\x01 failed: display file name \"DISPLAY\\2\\x01sec.clr\" refused: it holds the "
        "control byte \"\\x01\"; door file SFDOORS.DAT; no record has the key \"2\\x01\", so the "
-       "last one (key \"30\", vantrell.cfg line 6) is used"},
+       "last one (key \"10\", vantrell.cfg line 6) is used"},
       {"a record cut short",
        [](const TempDir& b) {
          write_file(b / "vantrell.cfg", join_lines({"Mara Quill", "The Lantern Room", "DISPLAY\\",

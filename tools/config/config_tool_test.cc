@@ -266,9 +266,9 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        },
        0, "level record:  line 5, key \"20\" matched"},
       {"a level without a record", [](const TempDir& b) { set_door_line(b, 11, "99"); }, 0,
-       "level record:  no record has the key \"99\", so the last one (key \"30\", vantrell.cfg line "
+       "level record:  no record has the key \"99\", so the last one (key \"10\", vantrell.cfg line "
        "6) is used\n"
-       "unknown level: a caller whose level has no record gets the last one, key \"30\" "
+       "unknown level: a caller whose level has no record gets the last one, key \"10\" "
        "(vantrell.cfg line 6)"},
       {"an existing file replaced under its own name",
        [](const TempDir& b) { write_file(b / "display/20sec.clr", "old\r\n"); }, 0,
@@ -369,6 +369,15 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   const ProgramRun check = run_config("/", {"check", board.path()});
   EXPECT_EQ(0, check.Status) << check.Out << check.Err;
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
+}
+
+// The shipped example is a board to copy: nothing in it is warned about.
+TEST(ConfigTool, TheExampleBoardPassesAStrictCheck) {
+  TempDir board(false);
+  install_example(board);
+  const ProgramRun check = run_config(board.path(), {"check", "--strict"});
+  EXPECT_EQ(0, check.Status) << check.Out << check.Err;
+  EXPECT_EQ("", check.Err);
 }
 
 // Before the first caller there is no door file: check says so and checks the
