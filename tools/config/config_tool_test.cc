@@ -604,6 +604,10 @@ TEST(ConfigTool, MessagesNameTheCause) {
       {"NULs without a mark", "BOARD.txt", std::string("o\0w\0n\0", 6), {"build", "BOARD.txt"}, 1,
        "BOARD.txt: the file holds 3 NUL bytes, which no UTF-8 text has: it may be UTF-16 without a "
        "byte order mark"},
+      {"saved as Notepad's \"ANSI\"", "BOARD.txt", "owner: Ren\xE9" "e\n", {"build", "BOARD.txt"}, 1,
+       "vantrell-config: BOARD.txt: the file is not UTF-8 text (the byte E9 on line 1 is no part "
+       "of a UTF-8 character): it may be saved in what Windows Notepad calls \"ANSI\"; save it as "
+       "UTF-8 (in Notepad: Save As, Encoding UTF-8)"},
       {"an empty text", "BOARD.txt", "", {"build", "BOARD.txt"}, 1,
        "vantrell-config: BOARD.txt: the file is empty; a board text starts with \"owner:\""},
       {"comments alone", "BOARD.txt", "# nothing yet\n\n", {"build", "BOARD.txt"}, 1,
