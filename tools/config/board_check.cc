@@ -33,10 +33,10 @@ std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.w
 // when it opens the file.
 std::string display_target(const ByteText& name, const NameMapping& names) {
   const PosixTarget target = resolve_output_name(name, names);
-  const std::string path = join_path(target.Directory, target.FileName);
+  const std::string path = shown_path(join_path(target.Directory, target.FileName));
   if (!may_create_in(target.Directory))
-    throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
-                      target.FileName + " in it");
+    throw DoorFailure("the directory " + shown_path(target.Directory) +
+                      " does not let the door create " + target.FileName + " in it");
   // The door's own refusal of a target, in its words: a directory, a device,
   // a link that leads nowhere.
   check_replacement_target(target.Directory, target.FileName);
