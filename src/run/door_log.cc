@@ -30,7 +30,8 @@ std::string log_line(const std::string& time, const std::string& version,
   } else {
     line += " failed: " + outcome.Cause;
   }
-  if (!outcome.DoorFileName.empty()) line += "; door file " + without_dot_slash(shown_path(outcome.DoorFileName));
+  if (!outcome.DoorFileName.empty())
+    line += "; door file " + without_dot_slash(shown_path(outcome.DoorFileName));
   if (!outcome.Note.empty()) line += "; " + outcome.Note;
   return escape_control_bytes(line) + "\n";
 }
