@@ -167,6 +167,9 @@ std::optional<BoardCaller> read_board_caller(const std::string& directory,
   // As --door-sys sets them for the door.
   const LineRule lines = choice.DoorSys ? LineRule::kNative : LineRule::kDos;
   const CountRange counts = choice.DoorSys ? CountRange::k32Bits : CountRange::k16Bits;
+  if (!is_directory(directory))
+    throw ToolFailure(shown_path(directory) + " (--board) is no directory; the preview takes the "
+                      "caller's level and counts from the door file there");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(directory);
   struct Back {

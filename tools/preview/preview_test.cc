@@ -264,6 +264,9 @@ TEST(Preview, ReadsDoorSysAsTheDoorDoes) {
   EXPECT_EQ(0u, missing.Out.find("Samples: every value the host fills in (no DOOR.SYS in this "
                                  "directory)"));
   EXPECT_EQ(1, run_preview(board.path(), {"node/SEC.BBS", "--door-file", "gone"}).Status);
+  EXPECT_EQ("vantrell-preview: gone (--board) is no directory; the preview takes the caller's "
+            "level and counts from the door file there\n",
+            run_preview(board.path(), {"node/SEC.BBS", "--board", "gone"}).Err);
 }
 
 TEST(Preview, WithoutADoorFileEveryValueIsASample) {
