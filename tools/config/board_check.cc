@@ -300,7 +300,9 @@ CheckReport check_board(const RunOptions& options) {
     padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
     report.Lines.push_back(padded + text);
   };
-  auto fail = [&report](const std::string& cause) {
+  // The log is the door's last step, but is named whatever comes before it.
+  auto fail = [&report, &options](const std::string& cause) {
+    tell_log(report, options.LogFile);
     report.DoorSucceeds = false;
     report.Causes.push_back(cause);
     return report;
@@ -444,12 +446,13 @@ CheckReport check_board(const RunOptions& options) {
                        cause_of(failure));
     }
   }
-  tell_log(report, options.LogFile);
   if (!causes.empty()) {
+    tell_log(report, options.LogFile);
     report.Causes.insert(report.Causes.end(), causes.begin(), causes.end());
     report.DoorSucceeds = false;
     return report;
   }
+  tell_log(report, options.LogFile);
   if (has_door) add("display codes", codes_text(options.Codes, summary, door));
   report.DoorSucceeds = has_door;
   return report;

@@ -462,6 +462,15 @@ TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
       EXPECT_NE(std::string::npos, check.Err.find(c.warning)) << check.Err;
     }
   }
+  // The log is named on a board that fails before the display files too.
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "vantrell.cfg");
+  const ProgramRun failing = run_config(board.path(), {"check", "--log", "/nonexistent-vantrell/v.log"});
+  EXPECT_EQ(1, failing.Status);
+  EXPECT_NE(std::string::npos, failing.Err.find("--log /nonexistent-vantrell/v.log: the door cannot "
+                                                "write its log there"))
+      << failing.Err;
 }
 
 // Runs vantrell-config with the file `input` of `directory` as its standard input.
