@@ -14,8 +14,11 @@ struct CheckReport {
   // When it fails: the exact cause, file, line and field; every display
   // file's when more than one fails.
   std::vector<std::string> Causes;
-  // Lines of the display files that would pass 80 columns on the caller's
-  // screen (with the host's values as wide as typical_host_widths), UTF-8.
+  // What the door does but the sysop most likely does not mean, UTF-8: lines
+  // of the display files that would pass 80 columns on the caller's screen
+  // (with the host's values as wide as typical_host_widths), the record an
+  // unknown level gets, a prefix that names a directory without its separator
+  // or makes a hidden name, a --log the door cannot write.
   std::vector<std::string> Warnings;
 };
 
@@ -28,7 +31,8 @@ struct CheckReport {
 // both display files, so that every missing directory is named; where --native
 // would read a door file or a count that the default run cannot, the cause
 // says so. A write that fails (a full disk) cannot be foreseen. The last line
-// names the display codes (options.Codes) the files would carry.
+// names the display codes (options.Codes) the files would carry, when there
+// is a door file.
 CheckReport check_board(const RunOptions& options = {});
 
 #endif
