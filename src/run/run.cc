@@ -59,6 +59,7 @@ int run(Console& console, const RunOptions& options) {
                                           "\"" + config.Level.LevelKey + "\"", config.RecordLine);
     CallerSummary summary = build_summary(door, config.Config, config.Level, options.Counts);
     reading = Reading::kRest;
+    summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
     const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
     summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);

@@ -291,6 +291,26 @@ std::string codes_text(DisplayCodes codes, const CallerSummary& summary, const D
          quoted_for_reading(summary.KilobytesDownloaded) + " as read";
 }
 
+// Under --codes values both files hold the caller's own values. Check cannot
+// tell which directories are a node's own, but it knows where their places
+// come from, and that line 3 of vantrell.cfg is one place for every node
+// that runs the door with it.
+std::string own_values_text(bool colour_prefix_given, const std::string& plain_source) {
+  return std::string("both files hold this caller's own values (minutes left, home town, last "
+                     "call, transfers), so each node needs files of its own; the colour file's "
+                     "place comes from ") +
+         (colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3 (the same for every node)") +
+         ", the plain file's from " + plain_source;
+}
+
+std::string shared_colour_file_warning(const ByteText& colour_name, const ByteText& level) {
+  return "under --codes values vantrell.cfg line 3 gives every node the one colour file " +
+         quoted_for_reading(colour_name) + " for level " + quoted_for_reading(level) +
+         ": two callers of that level on two nodes at once can be shown each other's values; "
+         "give the door --colour-prefix with a directory of the caller's node (its drop "
+         "directory, for one)";
+}
+
 }  // namespace
 
 CheckReport check_board(const RunOptions& options) {
@@ -353,9 +373,11 @@ CheckReport check_board(const RunOptions& options) {
   } catch (const DoorFailure& failure) {
     return fail(decode_cp437(config_file_cause(failure.what())));
   }
+  const bool colour_prefix_given = !options.ColourPrefix.empty();
   add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
                            quoted_for_reading(config.Config.BoardName) + ", colour prefix " +
-                           quoted_for_reading(config.Config.ColourPathPrefix));
+                           quoted_for_reading(config.Config.ColourPathPrefix) +
+                           (colour_prefix_given ? " (--colour-prefix replaces it)" : ""));
   const LevelRecord& record = config.Level;
   if (has_door)
     add("level record", config.Matched ? "line " + std::to_string(config.RecordLine) + ", key " +
@@ -400,12 +422,14 @@ CheckReport check_board(const RunOptions& options) {
   // Both display files are looked at, so that every missing directory is
   // named in one pass.
   std::vector<std::string> causes;
+  summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
+  const std::string prefix_source = colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3";
   const NameMapping names{options.Names, options.Drives};
   const ByteText colour_name = colour_file_name(summary, options.Names);
   const std::string colour_source =
-      "vantrell.cfg line 3" + (has_door ? ", " + title + " line " +
-                                              std::to_string(layout.SecurityLevelLine)
-                                        : std::string());
+      prefix_source + (has_door ? ", " + title + " line " +
+                                      std::to_string(layout.SecurityLevelLine)
+                                : std::string());
   try {
     if (has_door) {
       check_colour_level(summary.SecurityLevel);
@@ -416,10 +440,10 @@ CheckReport check_board(const RunOptions& options) {
                              ", the level and \"sec.clr\" go to " +
                              display_directory(colour_name, names));
     }
-    prefix_warnings(report, summary.ColourPathPrefix, "the colour prefix (vantrell.cfg line 3)",
+    prefix_warnings(report, summary.ColourPathPrefix, "the colour prefix (" + prefix_source + ")",
                     colour_name, names);
   } catch (const DoorFailure& failure) {
-    causes.push_back("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
+    causes.push_back("colour file " + quoted_for_reading(colour_name) + " (" + prefix_source + " " +
                      quoted_for_reading(summary.ColourPathPrefix) +
                      (has_door ? ", " + title + " line " +
                                      std::to_string(layout.SecurityLevelLine) + " " +
@@ -453,6 +477,11 @@ CheckReport check_board(const RunOptions& options) {
     return report;
   }
   tell_log(report, options.LogFile);
+  if (options.Codes == DisplayCodes::kValues) {
+    add("own values", own_values_text(colour_prefix_given, plain_source));
+    if (!colour_prefix_given)
+      report.Warnings.push_back(shared_colour_file_warning(colour_name, summary.SecurityLevel));
+  }
   if (has_door) add("display codes", codes_text(options.Codes, summary, door));
   report.DoorSucceeds = has_door;
   return report;
