@@ -7,7 +7,7 @@
 #
 #   start_script_test.sh DOOR SOURCE_DIR
 set -eu
-door=$1
+door=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the test changes directory
 source=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-magicka.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
