@@ -1,7 +1,7 @@
 -- vantrell for Magicka, run by the doors menu's item (COMMAND DOSCRIPT,
 -- DATA vantrell): runs the door through its start script, then shows the
--- caller the colour file the door has just written for his level in his
--- node's directory.
+-- caller the colour file the door has just written in the node's directory
+-- for the caller's level.
 --
 -- Fill in Magicka's BBS Path (bbs.ini, [paths]) and the start script's path.
 local bbs = "/opt/magicka"
