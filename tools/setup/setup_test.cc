@@ -243,19 +243,21 @@ TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
 }
 
 TEST(Setup, ARecordCopiedAndOneDeleted) {
-  // Level 30 copied and its copy given the key 40, level 10 deleted, saved
-  // on quitting: the records are 20, 30, 40, each as it stood.
+  // The example's records are 30, 20, 10. The last copied and its copy given
+  // the key 40, the first deleted, saved on quitting: 20, 10, 40, each as it
+  // stood.
   TempDir board(false);
   install_board(board);
   run_steps(board.path(), {{"Levels", kDown + kDown + "c"},
                            {"Copied", kEnter},
                            {"Enforced downloads", kEnter + "\x7f\x7f" + "40" + kEnter + kEsc},
-                           {"40        Trusted", kUp + kUp + kUp + "d"},
+                           {"40        New caller", kUp + kUp + kUp + "d"},
                            {"Levels", "y"},
                            // Quitting asks first; y saves, then quits.
                            {"Deleted", kQuit},
                            {"The changes are not saved", "y"}});
   const std::vector<std::string> lines = split_lines(example_file("vantrell.cfg"));
+  ASSERT_EQ(6u, lines.size());
   std::string forty = lines[5];
   forty.replace(1, 2, "40");
   EXPECT_EQ(visible(join_lines({lines[0], lines[1], lines[2], lines[4], lines[5], forty})),
@@ -289,7 +291,8 @@ TEST(Setup, AWarningDoesNotStopTheSave) {
 }
 
 TEST(Setup, TheLastRecordServesUnknownLevels) {
-  // Level 30 moved up: 20 is last and serves level 99.
+  // The example's records are 30, 20, 10; level 10 moved up, 20 is last and
+  // serves level 99.
   TempDir board(false);
   install_board(board, "99");
   run_steps(board.path(), {{"Levels", kDown + kDown + kShiftUp},
@@ -304,7 +307,7 @@ TEST(Setup, TheLastRecordServesUnknownLevels) {
   install_board(shipped, "99");
   ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, shipped.path()).Status);
   EXPECT_NE(std::string::npos,
-            read_file(shipped / "display/99SEC.CLR").value_or("").find("Trusted Member"));
+            read_file(shipped / "display/99SEC.CLR").value_or("").find("New caller"));
 }
 
 // A door file whose caller has the preview's sample values.
@@ -468,12 +471,12 @@ TEST(Setup, TheExampleBoardMadeFromNothing) {
             {{"a new board", "Mara Quill" + kDown + "The Lantern Room" + kDown + "DISPLAY\\" +
                                  kEnter + kTab},
              {"No level yet", "a"},
-             {"Level key", level("10", "New caller, not yet verified", "5", "30", "0", "")},
-             {"10        New caller", "a"},
+             {"Level key", level("30", "Trusted Member", "100", "120", "1", "5")},
+             {"30        Trusted", "a"},
              {"Level key", level("20", "Regular Member", "25", "60", "1", "3")},
              {"20        Regular", "a"},
-             {"Level key", level("30", "Trusted Member", "100", "120", "1", "5")},
-             {"30        Trusted", kF2},
+             {"Level key", level("10", "New caller, not yet verified", "5", "30", "0", "")},
+             {"10        New caller", kF2},
              {"Saved", kQuit}});
   EXPECT_EQ(visible(example_file("vantrell.cfg")),
             visible(read_file(board / "vantrell.cfg").value_or("<missing>")));
