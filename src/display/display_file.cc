@@ -9,6 +9,11 @@ DisplayFile open_display(const ByteText& name, const NameMapping& mapping) {
   return DisplayFile{create_replacement(target.Directory, target.FileName)};
 }
 
+void check_display_target(const ByteText& name, const NameMapping& mapping) {
+  const PosixTarget target = resolve_output_name(name, mapping);
+  check_replacement_target(target.Directory, target.FileName);
+}
+
 void write_display_line(DisplayFile& file, std::string_view text) {
   std::string line;
   line.reserve(text.size() + 2);

@@ -28,6 +28,11 @@ struct DisplayFile {
 // socket), or the file cannot be created.
 DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
+// Maps `name` as open_display does and throws DoorFailure where open_display
+// would refuse the target (its name, a directory, a link, what stands there),
+// creating and changing nothing.
+void check_display_target(const ByteText& name, const NameMapping& mapping = {});
+
 // Writes `text` and CR LF, every byte handed to the file system before it
 // returns. Throws DoorFailure when a write fails, removing the new file.
 void write_display_line(DisplayFile& file, std::string_view text);

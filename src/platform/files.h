@@ -35,6 +35,23 @@ std::ptrdiff_t read_file_block(FileHandle file, char* buffer, std::size_t size);
 // Closes a file opened by open_input_file; kNoFile is left alone.
 void close_file(FileHandle file);
 
+// ---- The run's own files
+
+// Which file an open file is: its device and inode on POSIX, its volume's
+// serial number and its file index on Windows; another name (a link, a hard
+// link) of the same file has the same identity.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The process keeps the identity of every file it has read (open_input_file),
+// found at a target (check_replacement_target, create_replacement) or put in
+// a target's place (close_replacement): its own files, which open_appending
+// refuses. forget_own_files starts that list afresh, for a new run.
+void forget_own_files();
+
 // ---- Directories
 
 // The process's working directory, an absolute path. Throws DoorFailure when
@@ -136,6 +153,23 @@ void commit_replacement(ReplacementFile& file);
 
 // Removes the new file unless it was committed, and closes what is open.
 void discard_replacement(ReplacementFile& file) noexcept;
+
+// ---- Appending to a file
+
+// Opens the file at `path` to append to it, creating it when it is missing
+// (mode 0644 less the umask on POSIX). On POSIX the path is followed as
+// create_replacement follows a target, whatever the machine's setting: a
+// link on the way, a directory's or the file's own, in a sticky directory
+// that everyone may write is followed only when its owner is the directory's
+// owner or the process's user. The open never waits. Returns kNoFile, with
+// `why` saying why, when the file cannot be opened, is no regular file (a
+// FIFO, a terminal, a directory) or is one of the process's own files.
+FileHandle open_appending(const std::string& path, std::string& why);
+
+// Why open_appending would fail for `path` now, or "" when it would open it;
+// creates and changes nothing. A missing file is one the process may create
+// in the directory that it would be in.
+std::string appending_problem(const std::string& path);
 
 // For tests: with false, create_replacement makes a named temporary file even
 // where the file system offers unnamed ones.

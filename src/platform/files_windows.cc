@@ -126,6 +126,34 @@ std::string final_path(const std::string& path) {
   return *bytes;
 }
 
+std::vector<FileIdentity> g_own_files;
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+              information.nFileIndexLow};
+}
+
+bool is_own_file(const BY_HANDLE_FILE_INFORMATION& information) {
+  const FileIdentity identity = identity_of(information);
+  for (const FileIdentity& known : g_own_files)
+    if (known == identity) return true;
+  return false;
+}
+
+void remember_own_file(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileInformationByHandle(file, &information) && !is_own_file(information))
+    g_own_files.push_back(identity_of(information));
+}
+
+// The file at `path`, opened to read what it is (links followed), or
+// INVALID_HANDLE_VALUE.
+HANDLE open_to_look_at(const std::string& path) {
+  return ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 // Another node's host may hold the target open for a moment while it shows it
 // to a caller; these errors are what that looks like.
 bool held_by_another_process(DWORD error) {
@@ -275,6 +303,7 @@ FileHandle open_input_file(const std::string& path) {
     ::CloseHandle(file);
     throw DoorFailure(path + ": not a regular file");
   }
+  remember_own_file(file);
   return as_file(file);
 }
 
@@ -399,6 +428,13 @@ void locate_target(ReplacementFile& file, const std::string& directory, const st
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     throw DoorFailure(file.Shown +
                       ": not a regular file (a directory or a device), so it is not replaced");
+  if (lookup.Found) {
+    const HANDLE target = open_to_look_at(join(file.DirectoryPath, file.TargetName));
+    if (target != INVALID_HANDLE_VALUE) {
+      remember_own_file(target);
+      ::CloseHandle(target);
+    }
+  }
 }
 
 }  // namespace
@@ -466,6 +502,7 @@ std::string close_replacement(ReplacementFile& file) {
     fail(file.Shown + ": cannot flush", error);
   }
   keep_attributes_and_access(handle, wide(join(file.DirectoryPath, file.TargetName)));
+  remember_own_file(handle);
   // Unmarked, it can be opened by name; the handle stays open until the
   // file is in place, so that it is renamed as the file it is. Only a kill
   // between here and the rename can leave it, for a later run to remove.
@@ -513,6 +550,57 @@ void discard_replacement(ReplacementFile& file) noexcept {
   if (!file.TemporaryName.empty())
     ::DeleteFileW(wide(join(file.DirectoryPath, file.TemporaryName)).c_str());
   file.TemporaryName.clear();
+}
+
+void forget_own_files() { g_own_files.clear(); }
+
+FileHandle open_appending(const std::string& path, std::string& why) {
+  // FILE_APPEND_DATA alone: every write goes to the end of the file as one
+  // piece, whatever another node appends meanwhile.
+  const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    why = path + ": cannot open: " + error_text(::GetLastError());
+    return kNoFile;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    why = path + ": not a regular file";
+  else if (is_own_file(information))
+    why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  else
+    return as_file(file);
+  ::CloseHandle(file);
+  return kNoFile;
+}
+
+std::string appending_problem(const std::string& path) {
+  const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return path + ": cannot open: " + error_text(error);
+    // Whether a new file may be made there, only making one would tell.
+    std::size_t cut = path.size();
+    while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+    const std::string directory = path.substr(0, cut);
+    const DWORD attributes = ::GetFileAttributesW(wide(directory.empty() ? "." : directory).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return path + ": no directory " + directory + " to create it in";
+    return "";
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  std::string why;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    why = path + ": not a regular file";
+  else if (is_own_file(information))
+    why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  ::CloseHandle(file);
+  return why;
 }
 
 // Windows has no unnamed files: the new file always has a name, marked for

@@ -4,10 +4,12 @@
 #include <new>
 
 #include "display/colour_display.h"
+#include "display/display_file.h"
 #include "display/display_lines.h"
 #include "display/plain_display.h"
 #include "input/config.h"
 #include "input/door_info.h"
+#include "platform/files.h"
 #include "platform/log_file.h"
 #include "run/door_log.h"
 #include "summary/caller_summary.h"
@@ -39,6 +41,7 @@ void show_failure_report(Console& console) {
 int run(Console& console, const RunOptions& options) {
   RunOutcome outcome;
   int status = 0;
+  forget_own_files();
   try {
     const DoorFileLayout& layout = options.DoorLayout;
     const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
@@ -49,6 +52,11 @@ int run(Console& console, const RunOptions& options) {
     const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
     summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);
+    // Both places are checked before the first file is touched, so that a
+    // run that refuses the plain file's place leaves the colour file as well.
+    check_colour_level(summary.SecurityLevel);
+    check_display_target(colour_file_name(summary, options.Names), {options.Names, options.Drives});
+    check_display_target(plain_file_name(summary, plain.Names), {plain.Names, options.Drives});
     outcome.Written.push_back(
         write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes));
     outcome.Written.push_back(

@@ -456,7 +456,7 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
       {"colour file: a link to a dangling link", "display/20SEC.CLR", "second",
        banner() + failure_report()},
       {"plain file: a dangling absolute link", "display/SEC.BBS", "/nonexistent-vantrell/SEC.BBS",
-       banner() + colour_progress_line() + kPlainTitle + failure_report()},
+       banner() + failure_report()},
       {"a link to itself", "display/20SEC.CLR", "20SEC.CLR", banner() + failure_report()},
   };
   for (const Case& c : cases) {
@@ -470,8 +470,6 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
     const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
     EXPECT_EQ(1, check.Status);
     EXPECT_NE(std::string::npos, check.Out.find("a symbolic link that leads nowhere")) << check.Out;
-    if (c.console.find(colour_progress_line()) != std::string::npos)
-      expected["display/20SEC.CLR"] = new_colour();
     const ProgramRun outcome = run_door(board.path());
     EXPECT_EQ(1, outcome.Status);
     EXPECT_EQ(visible(c.console), visible(outcome.Out));
@@ -654,13 +652,12 @@ TEST(SpecialTargets, TheDoorNeverReplacesWhatIsNoRegularFile) {
           continue;  // only root makes device nodes
         }
         if (linked) fs::create_symlink("../special", board / name);
+        // A refused plain file leaves the colour file as it was too: both
+        // places are checked before either file is written.
         auto expected = snapshot(board.path());
-        if (plain) expected["display/20SEC.CLR"] = new_colour();
         const ProgramRun outcome = run_door(board.path());
         EXPECT_EQ(1, outcome.Status);
-        EXPECT_EQ(visible(plain ? banner() + colour_progress_line() + kPlainTitle + failure_report()
-                                : banner() + failure_report()),
-                  visible(outcome.Out));
+        EXPECT_EQ(visible(banner() + failure_report()), visible(outcome.Out));
         EXPECT_EQ(expected, snapshot(board.path()));
         EXPECT_EQ(kind, kind_of(special));
       }

@@ -93,8 +93,9 @@ void set_door_line(const TempDir& board, int number, const std::string& text) {
 }
 
 // A device name is refused even where a directory of that name exists (made
-// here through the "\\?\" form, which Windows takes literally): the colour
-// file is written, the plain file is the failure, and nothing goes into AUX.
+// here through the "\\?\" form, which Windows takes literally): the plain
+// file's place is refused before either file is written, and nothing goes
+// into AUX.
 TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
   TempDir board(false);
   install_example(board);
@@ -105,10 +106,8 @@ TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
   set_door_line(board, 9, "DISPLAY\\AUX\\");
   const ProgramRun run = run_door(board.path());
   EXPECT_EQ(1, run.Status);
-  EXPECT_EQ(visible(banner() + colour_progress_line() + kPlainTitle + failure_report()),
-            visible(run.Out));
-  EXPECT_EQ(visible(file_bytes(expected_colour_lines(typical_caller()))),
-            visible(read_file(board / "display/20SEC.CLR").value_or("<missing>")));
+  EXPECT_EQ(visible(banner() + failure_report()), visible(run.Out));
+  EXPECT_FALSE(read_file(board / "display/20SEC.CLR"));
   EXPECT_FALSE(made) << made.message();
   EXPECT_EQ(std::vector<std::string>{}, entries(aux.string()));
   // Only the literal form can remove it again.
@@ -211,13 +210,8 @@ TEST(WindowsDoorRun, ADirectoryInTheTargetsPlaceIsNeverReplaced) {
     std::filesystem::create_directory(board / ("display/" + name));
     const ProgramRun run = run_door(board.path());
     EXPECT_EQ(1, run.Status);
-    EXPECT_EQ(visible(name == "20SEC.CLR"
-                          ? banner() + failure_report()
-                          : banner() + colour_progress_line() + kPlainTitle + failure_report()),
-              visible(run.Out));
-    std::vector<std::string> left = {name};
-    if (name == "SEC.BBS") left = {"20SEC.CLR", "SEC.BBS"};
-    EXPECT_EQ(left, entries(board / "display"));
+    EXPECT_EQ(visible(banner() + failure_report()), visible(run.Out));
+    EXPECT_EQ(std::vector<std::string>{name}, entries(board / "display"));
     EXPECT_TRUE(std::filesystem::is_directory(board / ("display/" + name)));
   }
 }
