@@ -335,9 +335,23 @@ CheckReport check_board(const RunOptions& options) {
     padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
     report.Lines.push_back(padded + text);
   };
-  auto fail = [&report](const std::string& cause) {
+  // The door appends its log line last, after a failure too, and refuses a
+  // log that is one of the files it has met by then.
+  forget_own_files();
+  auto tell_log = [&report, &add, &options] {
+    if (options.LogFile.empty()) return;
+    const std::string problem = appending_problem(options.LogFile);
+    if (problem.empty()) {
+      add("log", "a line is appended to " + options.LogFile);
+      return;
+    }
+    add("log", problem + "; the door writes no line there");
+    report.Warnings.push_back("--log: " + problem + "; the door writes no line there");
+  };
+  auto fail = [&report, &tell_log](const std::string& cause) {
     report.DoorSucceeds = false;
     report.Cause = cause;
+    tell_log();
     return report;
   };
 
@@ -451,5 +465,6 @@ CheckReport check_board(const RunOptions& options) {
   }
   add("display codes", codes_text(options.Codes, summary, door));
   report.DoorSucceeds = true;
+  tell_log();
   return report;
 }

@@ -23,7 +23,9 @@ struct CheckReport {
 // directories. Stops at the first failure, as the door does; where --native
 // would read a door file or a count that the default run cannot, the cause
 // says so. A write that fails (a full disk) cannot be foreseen. The last line
-// names the display codes (options.Codes) the files would carry.
+// names the display codes (options.Codes) the files would carry; with a log
+// (options.LogFile) a line after it says whether the door can append to it,
+// and a warning says why not where it cannot.
 CheckReport check_board(const RunOptions& options = {});
 
 #endif
