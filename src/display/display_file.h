@@ -28,10 +28,13 @@ struct DisplayFile {
 // socket), or the file cannot be created.
 DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
-// Maps `name` as open_display does and throws DoorFailure where open_display
-// would refuse the target (its name, a directory, a link, what stands there),
-// creating and changing nothing.
-void check_display_target(const ByteText& name, const NameMapping& mapping = {});
+// Maps both names as open_display does, then throws DoorFailure where
+// open_display would refuse either target (its name, a directory, a link,
+// what stands there), the colour file's first, creating and changing nothing.
+// Before either is checked, a file at each is noted as one of the run's own
+// (remember_target), whichever of them fails.
+void check_display_targets(const ByteText& colour, const NameMapping& colour_mapping,
+                           const ByteText& plain, const NameMapping& plain_mapping);
 
 // Writes `text` and CR LF, every byte handed to the file system before it
 // returns. Throws DoorFailure when a write fails, removing the new file.

@@ -52,6 +52,12 @@ struct FileIdentity {
 // refuses. forget_own_files starts that list afresh, for a new run.
 void forget_own_files();
 
+// Adds the file that `name` in `directory` leads to (followed as
+// create_replacement follows a target) to the process's own files when it is
+// a regular file; anything else, or a way that cannot be followed, is left
+// alone, and nothing fails.
+void remember_target(const std::string& directory, const std::string& name);
+
 // ---- Directories
 
 // The process's working directory, an absolute path. Throws DoorFailure when

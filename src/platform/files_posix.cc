@@ -344,9 +344,11 @@ FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
 
 // Opens `directory` (as move_to_directory does) and follows links from
 // `name` in it to the final target, leaving `place` at it; every link on the
-// way counts towards kMaxLinkHops. Messages start with `shown`.
+// way counts towards kMaxLinkHops. Messages start with `shown`. A link that
+// leads to no entry fails, unless `to_new_file`: a file may then be made
+// where it leads, as a file opened with O_CREAT through it would be.
 FinalTarget find_final_target(Place& place, const std::string& directory, const std::string& name,
-                              const std::string& shown) {
+                              const std::string& shown, bool to_new_file = false) {
   int hops = 0;
   FinalTarget moved = move_to_directory(place, directory.empty() ? "." : directory, hops, shown,
                                         "cannot open the directory of " + shown);
@@ -357,7 +359,7 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
     struct stat st;
     if (::fstatat(place.Directory, place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
-      if (error == ENOENT && !followed) return {};
+      if (error == ENOENT && (!followed || to_new_file)) return {};
       if (error == ENOENT) return {std::nullopt, shown + ": the link leads nowhere", error};
       return {std::nullopt, shown + ": cannot read the status of " + here, error};
     }
@@ -511,7 +513,7 @@ std::optional<std::optional<struct stat>> find_appending(const std::string& path
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const FinalTarget found = name.empty() ? FinalTarget{std::nullopt, path + ": no file name", 0}
-                                         : find_final_target(place, directory, name, path);
+                                         : find_final_target(place, directory, name, path, true);
   if (found.Failure.empty()) return found.Status;
   why = found.Error == 0 ? found.Failure : found.Failure + ": " + std::strerror(found.Error);
   if (place.Directory >= 0) ::close(place.Directory);
@@ -576,6 +578,14 @@ std::string appending_problem(const std::string& path) {
 // ---- The run's own files
 
 void forget_own_files() { g_own_files.clear(); }
+
+void remember_target(const std::string& directory, const std::string& name) {
+  Place place;
+  const FinalTarget found = find_final_target(place, directory, name, name);
+  if (found.Failure.empty() && found.Status && S_ISREG(found.Status->st_mode))
+    remember_own_file(*found.Status);
+  if (place.Directory >= 0) ::close(place.Directory);
+}
 
 // ---- Reading an input file
 

@@ -554,6 +554,13 @@ void discard_replacement(ReplacementFile& file) noexcept {
 
 void forget_own_files() { g_own_files.clear(); }
 
+void remember_target(const std::string& directory, const std::string& name) {
+  const HANDLE target = open_to_look_at(join(directory, name));
+  if (target == INVALID_HANDLE_VALUE) return;
+  if (::GetFileType(target) == FILE_TYPE_DISK) remember_own_file(target);
+  ::CloseHandle(target);
+}
+
 FileHandle open_appending(const std::string& path, std::string& why) {
   // FILE_APPEND_DATA alone: every write goes to the end of the file as one
   // piece, whatever another node appends meanwhile.

@@ -55,8 +55,8 @@ int run(Console& console, const RunOptions& options) {
     // Both places are checked before the first file is touched, so that a
     // run that refuses the plain file's place leaves the colour file as well.
     check_colour_level(summary.SecurityLevel);
-    check_display_target(colour_file_name(summary, options.Names), {options.Names, options.Drives});
-    check_display_target(plain_file_name(summary, plain.Names), {plain.Names, options.Drives});
+    check_display_targets(colour_file_name(summary, options.Names), {options.Names, options.Drives},
+                          plain_file_name(summary, plain.Names), {plain.Names, options.Drives});
     outcome.Written.push_back(
         write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes));
     outcome.Written.push_back(
