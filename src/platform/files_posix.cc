@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -49,20 +50,16 @@ bool is_faulty_directory(const std::string& directory) {
 
 std::vector<FileIdentity> g_own_files;
 
-void remember_own_file(const struct stat& st) {
-  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
-                              static_cast<std::uint64_t>(st.st_ino)};
-  for (const FileIdentity& known : g_own_files)
-    if (known == identity) return;
-  g_own_files.push_back(identity);
-}
-
 bool is_own_file(const struct stat& st) {
   const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
                               static_cast<std::uint64_t>(st.st_ino)};
-  for (const FileIdentity& known : g_own_files)
-    if (known == identity) return true;
-  return false;
+  return std::find(g_own_files.begin(), g_own_files.end(), identity) != g_own_files.end();
+}
+
+void remember_own_file(const struct stat& st) {
+  if (!is_own_file(st))
+    g_own_files.push_back(
+        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
 // "No such entry": the name, or a directory on its way, does not exist. A
@@ -369,7 +366,8 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
       return {std::nullopt, shown + ": " + refused_link_text(here), EACCES};
     std::string link(256, '\0');
     for (;;) {
-      const ssize_t got = ::readlinkat(place.Directory, place.Name.c_str(), link.data(), link.size());
+      const ssize_t got =
+          ::readlinkat(place.Directory, place.Name.c_str(), link.data(), link.size());
       if (got < 0) return {std::nullopt, shown + ": cannot read the link", errno};
       if (static_cast<std::size_t>(got) < link.size()) {
         link.resize(static_cast<std::size_t>(got));
@@ -534,9 +532,9 @@ FileHandle open_appending(const std::string& path, std::string& why) {
   // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting;
   // O_NOCTTY: a terminal never becomes the process's controlling one;
   // O_NOFOLLOW: a link put there since it was looked at is not followed.
-  const int descriptor =
-      ::openat(place.Directory, place.Name.c_str(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
+  constexpr int kFlags =
+      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  const int descriptor = ::openat(place.Directory, place.Name.c_str(), kFlags, 0644);
   const int error = errno;
   ::close(place.Directory);
   if (descriptor < 0) {

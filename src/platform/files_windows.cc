@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -135,10 +136,8 @@ FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
 }
 
 bool is_own_file(const BY_HANDLE_FILE_INFORMATION& information) {
-  const FileIdentity identity = identity_of(information);
-  for (const FileIdentity& known : g_own_files)
-    if (known == identity) return true;
-  return false;
+  return std::find(g_own_files.begin(), g_own_files.end(), identity_of(information)) !=
+         g_own_files.end();
 }
 
 void remember_own_file(HANDLE file) {
@@ -150,8 +149,9 @@ void remember_own_file(HANDLE file) {
 // The file at `path`, opened to read what it is (links followed), or
 // INVALID_HANDLE_VALUE.
 HANDLE open_to_look_at(const std::string& path) {
-  return ::CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(wide(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // Another node's host may hold the target open for a moment while it shows it
@@ -594,7 +594,8 @@ std::string appending_problem(const std::string& path) {
     std::size_t cut = path.size();
     while (cut > 0 && !is_separator(path[cut - 1])) --cut;
     const std::string directory = path.substr(0, cut);
-    const DWORD attributes = ::GetFileAttributesW(wide(directory.empty() ? "." : directory).c_str());
+    const DWORD attributes =
+        ::GetFileAttributesW(wide(directory.empty() ? "." : directory).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
       return path + ": no directory " + directory + " to create it in";
     return "";

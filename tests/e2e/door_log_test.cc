@@ -254,7 +254,8 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
       {"vantrell.cfg", "vantrell.cfg", none, 0},
       {"the door file", "SFDOORS.DAT", none, 0},
       {"a hard link to vantrell.cfg", kLog,
-       [](const TempDir& b) { std::filesystem::create_hard_link(b / "vantrell.cfg", b / kLog); }, 0},
+       [](const TempDir& b) { std::filesystem::create_hard_link(b / "vantrell.cfg", b / kLog); },
+       0},
       {"a symbolic link to the plain file", kLog,
        [](const TempDir& b) { std::filesystem::create_symlink("display/SEC.BBS", b / kLog); }, 0},
       {"the old plain file, the run failing at the colour file", "display/SEC.BBS",
@@ -288,7 +289,8 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
     EXPECT_NE(std::string::npos, check.Out.find("log:           " + log)) << check.Out;
     EXPECT_NE(std::string::npos, check.Err.find("warning: --log: " + log)) << check.Err;
   }
-  const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", kLog}, board.path());
+  const ProgramRun check =
+      run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", kLog}, board.path());
   EXPECT_NE(std::string::npos, check.Out.find("log:           a line is appended to " + kLog))
       << check.Out;
   EXPECT_EQ(std::string::npos, check.Err.find("--log")) << check.Err;
