@@ -355,8 +355,15 @@ TEST(DoorLog, AnotherUsersLinkOnTheWayIsNotFollowed) {
 
 // With --native a level is taken as it stands; in the log its bytes that a
 // terminal could take for a control (CSI of an 8-bit terminal here) are
-// escaped, and the display file's own bytes are not touched.
+// escaped, and the display file's own bytes are not touched. A usage error
+// escapes the same bytes of its argument (these are POSIX argument bytes;
+// Windows hands the door its arguments as UTF-16) and keeps UTF-8.
 TEST(DoorLog, EscapesEveryByteATerminalCouldTakeForAControl) {
+  const ProgramRun usage = run_program(VANTRELL_BINARY, {"20\x9b" "2J\x82 \xc3\xa9"}, ".");
+  EXPECT_EQ(2, usage.Status);
+  EXPECT_EQ(0u, usage.Err.find("vantrell: unexpected argument \"20\\x9B2J\\x82 \xc3\xa9\"\n"))
+      << usage.Err;
+
   TempDir board(false);
   install_example(board);
   set_door_line(board, 11, "20\x9b" "2J");

@@ -430,8 +430,6 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
       {{"--console", "a\nb\x1b[2J"},
        "vantrell: --console \"a\\x0Ab\\x1B[2J\": not one of cp437 and utf8\n"},
       {{"node\r\n1\x7f"}, "vantrell: unexpected argument \"node\\x0D\\x0A1\\x7F\"\n"},
-      // So are CSI of an 8-bit terminal and any byte that is no UTF-8; UTF-8 stays.
-      {{"20\x9b" "2J\x82 \xc3\xa9"}, "vantrell: unexpected argument \"20\\x9B2J\\x82 \xc3\xa9\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
