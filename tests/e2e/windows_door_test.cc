@@ -189,6 +189,24 @@ TEST(WindowsDoorRun, LogsEachRunAndTakesSlashQuestionForHelp) {
   EXPECT_EQ(0u, help.Out.find("Usage: vantrell "));
 }
 
+// A log that is one of the run's own files, by any name, is not written; the
+// run is as without --log.
+TEST(WindowsDoorRun, TheLogIsNeverOneOfTheRunsOwnFiles) {
+  for (const std::string log : {"display\\SEC.BBS", "display/20sec.clr", "vantrell.cfg",
+                                "SFDOORS.DAT", "cfg.log"}) {
+    SCOPED_TRACE(log);
+    TempDir board(false);
+    install_example(board);
+    ASSERT_TRUE(::CreateHardLinkW(std::filesystem::path(board / "cfg.log").wstring().c_str(),
+                                  std::filesystem::path(board / "vantrell.cfg").wstring().c_str(),
+                                  nullptr));
+    expect_complete_run(run_door(board.path(), {"--log", log}));
+    expect_display_files(board, typical_caller());
+    EXPECT_EQ(example_file("vantrell.cfg"), read_file(board / "vantrell.cfg"));
+    EXPECT_EQ(example_file("SFDOORS.DAT"), read_file(board / "SFDOORS.DAT"));
+  }
+}
+
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   TempDir board(false);
   install_example(board);
