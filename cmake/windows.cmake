@@ -59,11 +59,15 @@ if(BUILD_TESTING)
 endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
+# The description every door archive carries at its top: 10 lines of at most
+# 45 characters, CR LF.
+configure_file(packaging/FILE_ID.DIZ.in ${PROJECT_BINARY_DIR}/FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/FILE_ID.DIZ LICENSE CHANGELOG.md DESTINATION .)
 install(FILES README.md DESTINATION .)
 install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES example/SFDOORS.DAT example/vantrell.cfg example/BOARD.txt DESTINATION example)
 install(DIRECTORY DESTINATION example/display)
-install(FILES synchronet/windows/install-xtrn.ini synchronet/vantrell-show.js DESTINATION synchronet)
+install(FILES kits/synchronet/windows/install-xtrn.ini kits/synchronet/vantrell-show.js DESTINATION kits/synchronet)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vantrell)

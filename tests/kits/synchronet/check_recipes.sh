@@ -29,12 +29,12 @@ check() {  # ini, the page whose recipe it is
   code_lines "$2" | grep -qxF "$cmd" || fail "$2 does not give the command line of $1 as a code line: $cmd"
   grep -qF "\`$cmd\`" README.md || fail "README.md's table does not give the command line of $1: $cmd"
 }
-check synchronet/install-xtrn.ini docs/hosts.md
-check synchronet/windows/install-xtrn.ini docs/windows.md
+check kits/synchronet/install-xtrn.ini docs/hosts.md
+check kits/synchronet/windows/install-xtrn.ini docs/windows.md
 
 # Any other command line of the door with a Synchronet % code for its door
 # file.
-known=$(printf '%s\n%s\n' "$(ini_cmd synchronet/install-xtrn.ini)" "$(ini_cmd synchronet/windows/install-xtrn.ini)")
+known=$(printf '%s\n%s\n' "$(ini_cmd kits/synchronet/install-xtrn.ini)" "$(ini_cmd kits/synchronet/windows/install-xtrn.ini)")
 { code_lines README.md docs/*.md; grep -ho '`[^`]*--door-file %[a-z][^`]*`' README.md docs/*.md; } |
   grep -e 'vantrell[^ ]* .*--door-file %[a-z]' | sed -e 's/^`//' -e 's/`$//' |
   while IFS= read -r line; do

@@ -1,4 +1,4 @@
-// Runs synchronet/vantrell-show.js as Synchronet runs it after the door, with
+// Runs kits/synchronet/vantrell-show.js as Synchronet runs it after the door, with
 // the host's objects stubbed, and checks which file it shows:
 //   node show_script_test.js SOURCE_DIR
 "use strict";
@@ -7,7 +7,7 @@ const fs = require("fs");
 const path = require("path");
 const vm = require("vm");
 
-const script = fs.readFileSync(path.join(process.argv[2], "synchronet/vantrell-show.js"), "utf8");
+const script = fs.readFileSync(path.join(process.argv[2], "kits/synchronet/vantrell-show.js"), "utf8");
 const kUserAnsi = 1 << 0;
 
 // The files the script hands to console.printfile for one caller.
