@@ -117,8 +117,9 @@ struct ReplacementFile {
 // A link in a sticky directory that everyone may write is followed only when
 // its owner is the directory's owner or the process's user (as the kernel's
 // protected-symlink rule says, whatever the machine's setting). Temporary
-// files of the target that runs killed beyond any handler left (see below:
-// their process gone, unchanged for over a minute, regular files) are removed.
+// files of the target that runs killed beyond any handler left (see below;
+// regular files whose process is gone and that have not changed for over a
+// minute, on Windows regular files that no process holds open) are removed.
 // The new file is made in the target's own directory, unnamed where the file
 // system allows it; elsewhere under a hidden name (".NAME.<pid>") that a
 // hang-up, interrupt, quit or termination signal removes before the process

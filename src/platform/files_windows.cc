@@ -244,47 +244,40 @@ void keep_attributes_and_access(HANDLE file, const std::wstring& target) {
     ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
-// Removes the temporary files of `target` in `directory` that runs killed
-// beyond any handler left: regular files under a temporary name of it, whose
-// process no longer runs, not written to for over a minute. A link of such a
-// name is never followed, and whatever cannot be removed stays.
+// Removes the temporary files of `target` in `directory` that killed runs
+// left: regular files under a temporary name of it that no process holds
+// open. A run holds its new file open from the call that makes it to the
+// rename that puts it in place, so that no other process may open it alone
+// meanwhile (on a network share too, whose server keeps the sharing rules);
+// a file that can be opened alone is one whose run has ended, at whatever
+// moment it was killed, and it goes at once. A link or directory of such a
+// name is never touched, and whatever cannot be removed stays.
 void remove_stale_temporaries(const std::string& directory, const std::string& target,
                               const std::string& shown) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,
                                            &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) fail(shown + ": cannot read the directory " + directory);
-  FILETIME now_time;
-  ::GetSystemTimeAsFileTime(&now_time);
-  const auto ticks = [](const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
-  std::vector<std::string> stale;
+  std::vector<std::string> candidates;
   do {
     const std::optional<std::string> name = narrow(found.cFileName);
-    if (!name) continue;
-    const std::uint32_t process = process_of_temporary(*name, target);
-    if (process == 0 ||
-        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        ticks(now_time) <
-            ticks(found.ftLastWriteTime) + kStaleTemporarySeconds * kTicksPerSecond + 1)
+    if (!name || process_of_temporary(*name, target) == 0 ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
       continue;
-    const HANDLE running = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (running == nullptr) {
-      // Only a process id that names no process is refused as a parameter.
-      if (::GetLastError() == ERROR_INVALID_PARAMETER) stale.push_back(*name);
-      continue;
-    }
-    DWORD status = 0;
-    const bool ended = ::GetExitCodeProcess(running, &status) && status != STILL_ACTIVE;
-    ::CloseHandle(running);
-    if (ended) stale.push_back(*name);
+    candidates.push_back(*name);
   } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) fail(shown + ": cannot read the directory " + directory, error);
-  for (const std::string& name : stale) ::DeleteFileW(wide(join(directory, name)).c_str());
+  for (const std::string& name : candidates) {
+    // No sharing: refused while any process has the file open, and while it
+    // is marked for deletion already.
+    const HANDLE alone = ::CreateFileW(wide(join(directory, name)).c_str(), DELETE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (alone == INVALID_HANDLE_VALUE) continue;
+    mark_for_deletion(alone, true);
+    ::CloseHandle(alone);
+  }
 }
 
 }  // namespace

@@ -337,8 +337,8 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
       door.kill();
     }
     // Only a kill in the instant between creating a new file and marking it,
-    // or between lifting the mark and the rename, can leave it; a later run
-    // removes it once it is a minute old.
+    // or between lifting the mark and the rename, can leave it; the next run
+    // removes it at once.
     for (const std::string& name : entries(board / "display")) {
       if (name == "20SEC.CLR" || name == "SEC.BBS") continue;
       const std::string bytes = read_file(board / ("display/" + name)).value_or("");
@@ -353,6 +353,8 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
     EXPECT_TRUE(colour == kOldColour || colour == new_colour) << visible(colour);
     EXPECT_TRUE(plain == kOldPlain || plain == new_plain) << visible(plain);
     new_files += (colour == new_colour) + (plain == new_plain);
+    expect_complete_run(run_door(board.path()));
+    EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
   }
   std::printf("a run takes %lld ms here; %d of %d display files were new when killed, %d "
               "new files left under their temporary names\n",
@@ -380,15 +382,12 @@ void make_old(const std::string& path, int age) {
 // A temporary file that a killed run left is removed by a later run when its
 // process has ended and it has not changed for over a minute; a fresh one and
 // one of a running process stay.
-TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
-  DWORD ended = 0;
-  {
-    StartedDoor door(".", "--version");
-    ASSERT_TRUE(door.started);
-    ::WaitForSingleObject(door.process.hProcess, INFINITE);
-    ended = door.process.dwProcessId;
-  }
-  const std::string dead = std::to_string(ended);
+// A run holds its new file open until it is in place, so a temporary file of
+// a target that no process holds open is what a killed run left, at whatever
+// moment it was killed: the next run that writes the target removes it at
+// once, whatever its age or the process its name gives. One that a run still
+// holds open stays, and so does any other name.
+TEST(WindowsDoorRun, ARunRemovesWhatNoRunHoldsOpen) {
   const std::string live = std::to_string(::GetCurrentProcessId());
   TempDir board(false);
   install_example(board);
@@ -399,17 +398,24 @@ TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
     bool removed;
   };
   const Entry left[] = {
-      {".20SEC.CLR." + dead, 120, true},
-      {".SEC.BBS." + dead + ".2", 120, true},
-      {".20SEC.CLR." + dead + ".1", 0, false},
-      {".20SEC.CLR." + live, 120, false},
-      {".20SEC.CLR.0" + dead, 120, false},
+      {".20SEC.CLR." + live, 120, true},
+      {".SEC.BBS." + live + ".2", 0, true},
+      {".20SEC.CLR." + live + ".1", 0, true},
+      {".20SEC.CLR.0" + live, 120, false},
+      {".20SEC.CLR." + live + ".3", 120, false},  // held open below, as a running door holds it
   };
   for (const Entry& e : left) {
-    write_file(board / ("display/" + e.name), "half a screen");
+    write_file(board / ("display/" + e.name), "");
     make_old(board / ("display/" + e.name), e.age);
   }
+  const std::wstring held_path =
+      std::filesystem::path(board / ("display/.20SEC.CLR." + live + ".3")).wstring();
+  const HANDLE held = ::CreateFileW(held_path.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
   expect_complete_run(run_door(board.path()));
+  ::CloseHandle(held);
   std::vector<std::string> expected = {"20SEC.CLR", "SEC.BBS"};
   for (const Entry& e : left)
     if (!e.removed) expected.push_back(e.name);
