@@ -22,10 +22,10 @@ struct DisplayFile {
 // replaced file's permission bits are kept, and its owner and group where the
 // process may set them; a new one gets 0666 less the umask. Throws
 // DoorFailure, creating and changing nothing, when the name is refused, a
-// directory is missing or cannot be read, a link leads nowhere (or out of a
-// sticky directory that everyone may write, owned by another user), what
-// stands at the target is no regular file (a directory, device, FIFO or
-// socket), or the file cannot be created.
+// directory is missing or cannot be read, a link leads nowhere (or, at any
+// link on the way, a directory's too, out of a sticky directory that everyone
+// may write, owned by another user), what stands at the target is no regular
+// file (a directory, device, FIFO or socket), or the file cannot be created.
 DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
 
 // Maps both names as open_display does, then throws DoorFailure where

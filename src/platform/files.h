@@ -114,9 +114,12 @@ struct ReplacementFile {
 // target need not exist yet). A target that is a symbolic link is followed to
 // its final target (through several links, relative or absolute): the new
 // file goes in that target's directory and will replace it, and the link stays.
-// A link in a sticky directory that everyone may write is followed only when
-// its owner is the directory's owner or the process's user (as the kernel's
-// protected-symlink rule says, whatever the machine's setting). Temporary
+// At every link on the way, a link to a directory too (in `directory` or in a
+// link's directory part), a link in a sticky directory that everyone may
+// write is followed only when its owner is the directory's owner or the
+// process's user (as the kernel's protected-symlink rule says, whatever the
+// machine's setting; POSIX resolves the path one component at a time for
+// it). Temporary
 // files of the target that runs killed beyond any handler left (see below;
 // regular files whose process is gone and that have not changed for over a
 // minute, on Windows regular files that no process holds open) are removed.
@@ -153,7 +156,9 @@ void write_replacement(ReplacementFile& file, std::string_view bytes);
 std::string close_replacement(ReplacementFile& file);
 
 // Puts the closed new file in the target's place in one step, so that the
-// target is never missing. Throws DoorFailure when that fails, or when the
+// target is never missing, and flushes the directory (POSIX) so that the new
+// name survives a power loss; a directory that cannot be flushed fails
+// nothing, as the file is in place by then. Throws DoorFailure when that fails, or when the
 // target has meanwhile become something other than a regular file, removing
 // the new file; the target stays as it was.
 void commit_replacement(ReplacementFile& file);
