@@ -837,6 +837,15 @@ TEST(ProtectedLinks, AnotherUsersLinkToADirectoryIsNotFollowed) {
          set_line(b, "vantrell.cfg", 3, "PUBLIC\\EVIL\\");
        },
        "public/evil", "secret/20SEC.CLR"},
+      {"an absolute link, the plain file's link leading through it", VANTRELL_BINARY, {},
+       [&](const TempDir& b) {
+         fs::create_directories(b / "public");
+         ASSERT_EQ(0, ::chmod((b / "public").c_str(), 01777));
+         fs::create_symlink(b / "secret", b / "public/evil");
+         fs::remove(b / "display/SEC.BBS");
+         fs::create_symlink(b / "public/evil/SEC.BBS", b / "display/SEC.BBS");
+       },
+       "public/evil", "secret/SEC.BBS"},
       {"vantrell-config build -o through the link", VANTRELL_CONFIG_BINARY,
        {"build", "BOARD.txt", "-o", "public/evil/vantrell.cfg"}, sticky_public, "public/evil",
        "secret/vantrell.cfg"},
