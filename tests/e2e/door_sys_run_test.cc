@@ -110,8 +110,9 @@ TEST(DoorSysRun, LineEndsLengthsAndCounts) {
 
 // The plain file's place: beside DOOR.SYS as the door reached it, or where
 // --plain-prefix says, read as line 9 of SFDOORS.DAT is (a DOS name, or a
-// path of this system with --native).
-TEST(DoorSysRun, ThePlainFilesPlace) {
+// path of this system with --native). The colour file's: where line 3 of
+// vantrell.cfg says, or --colour-prefix, read as that line is.
+TEST(DoorSysRun, TheDisplayFilesPlaces) {
   struct Case {
     const char* why;
     std::string door_file;  // where it is written, in the board
@@ -144,6 +145,17 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
        "text/SEC.BBS"},
       {"SFDOORS.DAT with a native prefix", "SFDOORS.DAT",
        {"--native", "--plain-prefix", "text/long name "}, "text/long name SEC.BBS"},
+      {"a DOS colour prefix", "DOOR.SYS", {"--door-sys", "--colour-prefix", "TEXT\\"}, "SEC.BBS",
+       "text/20SEC.CLR"},
+      {"a DOS colour prefix with a drive", "DOOR.SYS",
+       {"--door-sys", "--colour-prefix=C:\\TEXT\\COL", "--drive", "C=."}, "SEC.BBS",
+       "text/COL20SEC.CLR"},
+      {"both files in the node's directory", "node1/DOOR.SYS",
+       {"--door-sys", "--native", "--door-file", "node1", "--colour-prefix", "node1/"},
+       "node1/SEC.BBS", "node1/20SEC.CLR"},
+      {"SFDOORS.DAT with native prefixes", "SFDOORS.DAT",
+       {"--native", "--plain-prefix", "text/", "--colour-prefix", "text/long name "},
+       "text/SEC.BBS", "text/long name 20SEC.CLR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -162,9 +174,12 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
   }
 }
 
-// Under --codes values the door writes each value as the door file holds it;
-// a line the file does not have gives nothing.
-TEST(DoorSysRun, ValuesWithMissingLines) {
+// Under --codes values the door writes each value as the door file holds it,
+// but for its control bytes: ESC, BEL, DEL and the rest are dropped, and a LF
+// (or a CR after it) that SFDOORS.DAT holds inside a line never splits a line
+// of either file; code page 437 characters stay. A line the file does not have
+// gives nothing.
+TEST(DoorSysRun, ValuesAsTheDoorFileHoldsThem) {
   std::vector<std::string> sfdoors_lines = split_lines(example_file("SFDOORS.DAT"));
   sfdoors_lines.at(8) = "";
   sfdoors_lines.at(6) = "52";
@@ -174,6 +189,11 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
   for (int i = 0; i < 13; ++i) sfdoors_13 += sfdoors_lines[i] + "\n";
   std::vector<std::string> sfdoors_31 = sfdoors_lines;
   sfdoors_31.resize(31);
+  std::vector<std::string> sfdoors_controls = sfdoors_lines;
+  sfdoors_controls.at(6) = "4\x1b" "5";
+  sfdoors_controls.at(28) = "15\n36";  // a LF alone is a byte of the line
+  sfdoors_controls.at(29) = "\a2048\x7f";
+  sfdoors_controls.at(31) = "Harbor\n\rFalls\x1b[2J, ME \x8E";
   struct Case {
     const char* why;
     std::string door_file;
@@ -198,6 +218,13 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
        {"20", "52", "", "", "4", "37", "10", "9"}},
       {"SFDOORS.DAT of 13 lines, native", sfdoors_13, "SFDOORS.DAT", {"--native"},
        {"20", "52", "", "", "4", "", "10", ""}},
+      {"control bytes in SFDOORS.DAT", join_lines(sfdoors_controls), "SFDOORS.DAT", {},
+       {"20", "45", "HarborFalls[2J, ME \x8E", "", "4", "1536", "10", "2048"}},
+      {"control bytes in DOOR.SYS",
+       door_sys(52, "\r\n", {{11, "Harbor Falls\x1b[5;1H, ME\a\x7f \x8E"}, {17, "\x1b[K12/01/26"},
+                             {19, "4\x0e" "5"}, {48, "1536\x1b"}, {49, "\x1f" "2048"}}),
+       "DOOR.SYS", {"--door-sys"},
+       {"20", "45", "Harbor Falls[5;1H, ME \x8E", "[K12/01/26", "4", "1536", "10", "2048"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
