@@ -110,8 +110,9 @@ TEST(DoorSysRun, LineEndsLengthsAndCounts) {
 
 // The plain file's place: beside DOOR.SYS as the door reached it, or where
 // --plain-prefix says, read as line 9 of SFDOORS.DAT is (a DOS name, or a
-// path of this system with --native).
-TEST(DoorSysRun, ThePlainFilesPlace) {
+// path of this system with --native). The colour file's: where line 3 of
+// vantrell.cfg says, or --colour-prefix, read as that line is.
+TEST(DoorSysRun, TheDisplayFilesPlaces) {
   struct Case {
     const char* why;
     std::string door_file;  // where it is written, in the board
@@ -144,6 +145,17 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
        "text/SEC.BBS"},
       {"SFDOORS.DAT with a native prefix", "SFDOORS.DAT",
        {"--native", "--plain-prefix", "text/long name "}, "text/long name SEC.BBS"},
+      {"a DOS colour prefix", "DOOR.SYS", {"--door-sys", "--colour-prefix", "TEXT\\"}, "SEC.BBS",
+       "text/20SEC.CLR"},
+      {"a DOS colour prefix with a drive", "DOOR.SYS",
+       {"--door-sys", "--colour-prefix=C:\\TEXT\\COL", "--drive", "C=."}, "SEC.BBS",
+       "text/COL20SEC.CLR"},
+      {"both files in the node's directory", "node1/DOOR.SYS",
+       {"--door-sys", "--native", "--door-file", "node1", "--colour-prefix", "node1/"},
+       "node1/SEC.BBS", "node1/20SEC.CLR"},
+      {"SFDOORS.DAT with native prefixes", "SFDOORS.DAT",
+       {"--native", "--plain-prefix", "text/", "--colour-prefix", "text/long name "},
+       "text/SEC.BBS", "text/long name 20SEC.CLR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -371,9 +371,11 @@ CheckReport check_board(const RunOptions& options) {
   } catch (const DoorFailure& failure) {
     return fail(short_file_cause("vantrell.cfg", 3, cause_of(failure)));
   }
+  const bool colour_prefix_given = !options.ColourPrefix.empty();
   add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
                            quoted_for_reading(config.Config.BoardName) + ", colour prefix " +
-                           quoted_for_reading(config.Config.ColourPathPrefix));
+                           quoted_for_reading(config.Config.ColourPathPrefix) +
+                           (colour_prefix_given ? " (--colour-prefix replaces it)" : ""));
   const LevelRecord& record = config.Level;
   add("level record", "line " + std::to_string(config.RecordLine) + ", " +
                           (config.Matched ? "key " + quoted_for_reading(record.LevelKey) + " matched"
@@ -422,15 +424,17 @@ CheckReport check_board(const RunOptions& options) {
     report.Warnings.push_back(wide_line_warning(
         wide, summary, config.RecordLine, title + " line " + std::to_string(layout.SecurityLevelLine)));
 
+  summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
+  const std::string colour_source = colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3";
   const NameMapping names{options.Names, options.Drives};
   const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, " + title +
+    add("colour file", quoted_for_reading(colour_name) + " (" + colour_source + ", " + title +
                            " line " + std::to_string(layout.SecurityLevelLine) +
                            ", \"sec.clr\") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
-    return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
+    return fail("colour file " + quoted_for_reading(colour_name) + " (" + colour_source + " " +
                 quoted_for_reading(summary.ColourPathPrefix) + ", " + title + " line " +
                 std::to_string(layout.SecurityLevelLine) + " " +
                 quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));

@@ -172,6 +172,15 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
        "DOOR.SYS ends after line 28; the door reads DOOR.SYS lines 1 to 29"},
       {"no DOOR.SYS in the directory", wwiv, {"--door-sys", "--door-file", "%d"}, 1,
        "DOOR.SYS is not in "},
+      {"the colour file in the node's directory", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
+       "20SEC.CLR\" (--colour-prefix, DOOR.SYS line 15, \"sec.clr\") goes to "},
+      {"line 3 replaced", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
+       "/text/\" (--colour-prefix replaces it)"},
+      {"a colour prefix in a missing directory", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n/missing/"}, 1,
+       "(--colour-prefix \""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -182,6 +191,8 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
     for (std::string& option : options) {
       if (option == "%f") option = door_sys;
       if (option == "%d") option = board.Board + "/text";
+      const std::size_t node = option.find("%n");
+      if (node != std::string::npos) option.replace(node, 2, board.Board + "/node1/");
     }
     expect_check_and_door_agree(board, options, c.status, c.says);
   }
