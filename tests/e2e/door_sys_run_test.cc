@@ -174,9 +174,12 @@ TEST(DoorSysRun, TheDisplayFilesPlaces) {
   }
 }
 
-// Under --codes values the door writes each value as the door file holds it;
-// a line the file does not have gives nothing.
-TEST(DoorSysRun, ValuesWithMissingLines) {
+// Under --codes values the door writes each value as the door file holds it,
+// but for its control bytes: ESC, BEL, DEL and the rest are dropped, and a LF
+// (or a CR after it) that SFDOORS.DAT holds inside a line never splits a line
+// of either file; code page 437 characters stay. A line the file does not have
+// gives nothing.
+TEST(DoorSysRun, ValuesAsTheDoorFileHoldsThem) {
   std::vector<std::string> sfdoors_lines = split_lines(example_file("SFDOORS.DAT"));
   sfdoors_lines.at(8) = "";
   sfdoors_lines.at(6) = "52";
@@ -186,6 +189,11 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
   for (int i = 0; i < 13; ++i) sfdoors_13 += sfdoors_lines[i] + "\n";
   std::vector<std::string> sfdoors_31 = sfdoors_lines;
   sfdoors_31.resize(31);
+  std::vector<std::string> sfdoors_controls = sfdoors_lines;
+  sfdoors_controls.at(6) = "4\x1b" "5";
+  sfdoors_controls.at(28) = "15\n36";  // a LF alone is a byte of the line
+  sfdoors_controls.at(29) = "\a2048\x7f";
+  sfdoors_controls.at(31) = "Harbor\n\rFalls\x1b[2J, ME \x8E";
   struct Case {
     const char* why;
     std::string door_file;
@@ -210,6 +218,13 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
        {"20", "52", "", "", "4", "37", "10", "9"}},
       {"SFDOORS.DAT of 13 lines, native", sfdoors_13, "SFDOORS.DAT", {"--native"},
        {"20", "52", "", "", "4", "", "10", ""}},
+      {"control bytes in SFDOORS.DAT", join_lines(sfdoors_controls), "SFDOORS.DAT", {},
+       {"20", "45", "HarborFalls[2J, ME \x8E", "", "4", "1536", "10", "2048"}},
+      {"control bytes in DOOR.SYS",
+       door_sys(52, "\r\n", {{11, "Harbor Falls\x1b[5;1H, ME\a\x7f \x8E"}, {17, "\x1b[K12/01/26"},
+                             {19, "4\x0e" "5"}, {48, "1536\x1b"}, {49, "\x1f" "2048"}}),
+       "DOOR.SYS", {"--door-sys"},
+       {"20", "45", "Harbor Falls[5;1H, ME \x8E", "[K12/01/26", "4", "1536", "10", "2048"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

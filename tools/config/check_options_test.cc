@@ -198,4 +198,54 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
   }
 }
 
+// Under --codes values check says that both files hold the caller's own
+// values and where their places come from, and warns (an exit status of 1
+// with --strict) when vantrell.cfg line 3 gives every node one colour file.
+TEST(ConfigCheckOptions, SaysWhereTheCallersOwnValuesGo) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> options;  // after the drop file's; %n is the node directory
+    std::string says;                  // "" for no line
+    bool warns;
+  };
+  const std::string own = "own values:    both files hold this caller's own values (minutes left, "
+                          "home town, last call, transfers), so each node needs files of its own; "
+                          "the colour file's place comes from ";
+  const Case cases[] = {
+      {"the colour file by vantrell.cfg", {"--codes", "values"},
+       own + "vantrell.cfg line 3 (the same for every node), the plain file's from the "
+             "directory of DOOR.SYS\n",
+       true},
+      {"both files by the command line", {"--codes=values", "--colour-prefix", "%n",
+                                          "--plain-prefix", "%n"},
+       own + "--colour-prefix, the plain file's from --plain-prefix\n", false},
+      {"another code set", {"--codes", "wwiv"}, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SynchronetBoard board(fixture("wwiv.DOOR.SYS"));
+    const std::string door_sys = board.Board + "/node1/DOOR.SYS";
+    std::filesystem::rename(board.DropFile, door_sys);
+    std::vector<std::string> arguments = {"check", board.StartUp, "--native", "--door-sys",
+                                          "--door-file", door_sys};
+    for (std::string option : c.options)
+      arguments.push_back(option == "%n" ? board.Board + "/node1/" : option);
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
+    EXPECT_EQ(0, check.Status) << check.Err;
+    EXPECT_EQ(!c.says.empty(), check.Out.find("own values:") != std::string::npos) << check.Out;
+    if (!c.says.empty()) {
+      EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
+    }
+    const std::string warning = "vantrell-config: warning: under --codes values vantrell.cfg line "
+                                "3 gives every node the one colour file \"" + board.Board +
+                                "/text/20SEC.CLR\" for level \"20\": two callers of that level "
+                                "on two nodes at once can be shown each other's values; give the "
+                                "door --colour-prefix with a directory of the caller's node (its "
+                                "drop directory, for one)\n";
+    EXPECT_EQ(c.warns, check.Err.find(warning) != std::string::npos) << check.Err;
+    arguments.insert(arguments.begin() + 1, "--strict");
+    EXPECT_EQ(c.warns ? 1 : 0, run_program(VANTRELL_CONFIG_BINARY, arguments, "/").Status);
+  }
+}
+
 }  // namespace
