@@ -47,6 +47,9 @@ const enigma = {
                   "SFDOORS", "SXDOOR", "TRIBBS", "USERINFO"],
   // menu_module.js: MenuFlags
   menuFlags: ["noHistory", "mergeFlags", "forwardArgs"],
+  // system_menu_method.js: what @systemMethod: may name
+  systemMethods: ["login", "login2FA_OTP", "setClientEncoding", "logoff", "prevMenu", "nextMenu", "prevConf",
+                  "nextConf", "prevArea", "nextArea", "sendForgotPasswordEmail", "optimizeDatabases"],
   // menu_module.js: the show menus' config
   menuConfig: ["cls", "pause", "encodedAs"],
   // iconv-lite's names that ENiGMA½ hands a file's bytes to
@@ -184,6 +187,7 @@ for (const [name, cls] of [["doorVantrellShowColour", false], ["doorVantrellShow
   assert.deepStrictEqual(show.config, { cls, pause: true, encodedAs: "cp437" }, name);
   assert(enigma.encodings.includes(show.config.encodedAs));
   assert.strictEqual(show.next, "@systemMethod:prevMenu", name);
+  assert(enigma.systemMethods.includes(show.next.split(":")[1]));
   assert(!("module" in show), `${name} is a plain menu`);
 }
 assert.deepStrictEqual(Object.keys(menus).sort(), ["doorVantrell", "doorVantrellShowColour", "doorVantrellShowPlain"]);
