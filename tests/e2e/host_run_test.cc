@@ -373,14 +373,19 @@ TEST(HostRun, EachHostsRecipe) {
     const auto before = snapshot(root);
     const std::vector<std::string> arguments = recipe_arguments(recipe, root);
     const ProgramRun run = run_program(VANTRELL_BINARY, arguments, root + "/" + recipe.start_up);
-    // A recipe's log has the one line of this run, naming both files.
+    // A recipe's log has the one line of this run, naming both files (in the
+    // system's own form: on Windows with "\").
     const auto log = std::find(arguments.begin(), arguments.end(), "--log");
     if (log != arguments.end()) {
-      const std::optional<std::string> line = read_file(log[1]);
+      std::optional<std::string> line = read_file(log[1]);
       ASSERT_TRUE(line.has_value());
-      EXPECT_NE(std::string::npos, line->find(" wrote " + root + "/" + recipe.colour_file + ", " +
-                                              root + "/" + recipe.plain_file + "\n"))
-          << *line;
+      std::replace(line->begin(), line->end(), '\\', '/');
+      const std::string wrote = "/" + recipe.colour_file + ", ";
+      ASSERT_GT(line->size(), recipe.plain_file.size() + 2);
+      EXPECT_NE(std::string::npos, line->find(" wrote ")) << *line;
+      EXPECT_NE(std::string::npos, line->find(wrote)) << *line;
+      EXPECT_EQ("/" + recipe.plain_file + "\n",
+                line->substr(line->size() - recipe.plain_file.size() - 2)) << *line;
       EXPECT_EQ(1, std::count(line->begin(), line->end(), '\n'));
       std::filesystem::remove(log[1]);
     }
