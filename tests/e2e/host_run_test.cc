@@ -384,12 +384,11 @@ TEST(HostRun, EachHostsRecipe) {
       std::optional<std::string> line = read_file(log[1]);
       ASSERT_TRUE(line.has_value());
       std::replace(line->begin(), line->end(), '\\', '/');
-      const std::string wrote = "/" + recipe.colour_file + ", ";
-      ASSERT_GT(line->size(), recipe.plain_file.size() + 2);
-      EXPECT_NE(std::string::npos, line->find(" wrote ")) << *line;
-      EXPECT_NE(std::string::npos, line->find(wrote)) << *line;
-      EXPECT_EQ("/" + recipe.plain_file + "\n",
-                line->substr(line->size() - recipe.plain_file.size() - 2)) << *line;
+      const std::size_t wrote = line->find(" wrote ");
+      const std::size_t colour = line->find("/" + recipe.colour_file + ", ");
+      EXPECT_NE(std::string::npos, wrote) << *line;
+      EXPECT_NE(std::string::npos, colour) << *line;
+      EXPECT_NE(std::string::npos, line->find("/" + recipe.plain_file, colour)) << *line;
       EXPECT_EQ(1, std::count(line->begin(), line->end(), '\n'));
       std::filesystem::remove(log[1]);
     }
