@@ -442,7 +442,7 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
                   "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
-                  "                [--log FILE]\n"
+                  "                [--colour-prefix PREFIX] [--log FILE]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));
