@@ -192,7 +192,7 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
       {"synchronet-linux.DOOR.SYS", "\n", 52,
        {"Harbor Falls, ME", "50", "12/21/26", "87", "412", "38950", "18230", "1702440"}},
       {"wwiv.DOOR.SYS", "\n", 52,
-       {"Tidewater, VA", "20", "12/19/26", "60", "1200", "50000", "40960", "1536000"}},
+       {"Tidewater, VA", "20", "12/19/26", "18", "1200", "50000", "40960", "1536000"}},
       {"mystic.DOOR.SYS", "\r\n", 52,
        {"Lowell, MA", "50", "12/20/26", "45", "75", "900", "5120", "88000"}},
       {"enigma.DOOR.SYS", "\r\n", 52, {"Anywhere", "10", "01/03/27", "256", "0", "0", "12", "345"}},
@@ -258,11 +258,14 @@ std::vector<HostRecipe> host_recipes() {
     return with_counts(caller, uploads, downloads);
   };
   return {
+      // WWIV runs the chain in the BBS root; %R is the node's door.sys, %I its
+      // temp directory (with the trailing /), which gets both files.
       {"WWIV", "wwiv.DOOR.SYS",
-       "vantrell --native --door-sys --door-file %R --codes wwiv --console cp437",
-       "opt/wwiv/e/2/temp/DOOR.SYS", "opt/wwiv/e/2/temp/DOOR.SYS", "opt/wwiv/doors/vantrell",
-       "/opt/wwiv/gfiles/vantrell/", {"opt/wwiv/gfiles/vantrell"}, ratio(member, 1200, 50000),
-       "opt/wwiv/gfiles/vantrell/20SEC.CLR", "opt/wwiv/e/2/temp/SEC.BBS", wwiv_codes(),
+       "/usr/bin/vantrell --native --door-sys --door-file %R --codes wwiv --colour-prefix %I "
+       "--console cp437",
+       "home/wwiv/e/1/temp/door.sys", "home/wwiv/e/1/temp/door.sys", "home/wwiv",
+       "/home/wwiv/gfiles/", {"home/wwiv/gfiles"}, ratio(member, 1200, 50000),
+       "home/wwiv/e/1/temp/20SEC.CLR", "home/wwiv/e/1/temp/SEC.BBS", wwiv_codes(),
        wwiv_codes()},
       // Mystic on Windows: drive C is a directory of the scratch tree.
       {"Mystic", "mystic.DOOR.SYS",
@@ -342,6 +345,8 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
       argument = root + "/" + recipe.drop_code;
     } else if (argument == "{dropFilePath}") {
       argument = root + "/" + recipe.drop_file;
+    } else if (argument == "%I") {  // WWIV's temp directory, the drop file's
+      argument = root + "/" + recipe.drop_file.substr(0, recipe.drop_file.rfind('/') + 1);
     } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
                argument == "\"$node\"") {  // "$node": a start script's node
       argument = root + "/" + recipe.drop_code + "/";

@@ -162,7 +162,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
        "(the directory of DOOR.SYS, \"sec.bbs\") goes to "},
       {"the values", wwiv, {"--native", "--door-sys", "--door-file", "%f", "--codes", "values"}, 0,
        "display codes: values (the door writes DOOR.SYS level line 15 \"20\", minutes left line "
-       "19 \"60\", home town line 11 \"Tidewater, VA\", last call line 17 \"12/19/26\", files "
+       "19 \"18\", home town line 11 \"Tidewater, VA\", last call line 17 \"12/19/26\", files "
        "uploaded line 28 \"1200\", KB uploaded line 48 \"40960\", files downloaded line 29 "
        "\"50000\", KB downloaded line 49 \"1536000\"; nothing for the first call or the pause"},
       {"values past the end of the file", first_lines(wwiv, 29),

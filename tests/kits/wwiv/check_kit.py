@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The WWIV kit is what WWIV 5.9 reads, and what docs/hosts.md says it is.
+
+  check_kit.py SOURCE_DIR         checks kits/wwiv/ and the documentation
+  check_kit.py SOURCE_DIR --self  also shows the checker broken kits, each of
+                                  which it must refuse
+
+Each JSON file parses; the chain and the menu item hold the keys WWIV's
+loaders read, with values WWIV knows; the menu item runs the kit's chain and
+script; the script calls only what WWIV's Basic offers; the command line, in
+the kit, the WWIV section of docs/hosts.md and the README's table, is one and
+the same; every kit file the section names exists.
+"""
+import copy
+import json
+import os
+import re
+import sys
+
+# Facts read from WWIV 5.9's source.
+# The fields of a chain in data/chains.json ({"version": 1, "chains": [...]}).
+CHAIN_FIELDS = {
+    "filename": str, "description": str, "exec_mode": str, "dir": str, "ansi": bool,
+    "local_only": bool, "multi_user": bool, "acs": str, "regby": list, "usage": int,
+    "local_console_cp437": bool, "pause": bool,
+}
+EXEC_MODES = ["none", "DOS", "FOSSIL", "STDIO", "NETFOSS", "SOCK_PORT", "SOCK_UNIX"]
+CHAIN_DIRS = ["bbs", "temp"]
+# The codes a chain's command line may hold (%% is a literal %).
+COMMAND_CODES = set("ABCDEHIKMNOPRSTU%")
+# A menu item and its actions, as menus/<set>/<menu>.mnu.json holds them.
+MENU_ITEM_FIELDS = {
+    "item_key": str, "item_text": str, "visible": bool, "help_text": str, "log_text": str,
+    "instance_message": str, "acs": str, "password": str, "actions": list,
+}
+MENU_ACTION_FIELDS = {"cmd": str, "data": str, "acs": str}
+# Menu commands that run a chain, a script or show a file.
+MENU_COMMANDS = ["RunDoor", "RunDoorFree", "RunDoorNumber", "RunDoorNumberFree", "RunBasic",
+                 "PrintFile", "PrintFileNA"]
+# WWIV Basic: the functions of the modules wwiv and wwiv.io, the values its
+# access checks know (of the ones a kit may ask), and its macro characters
+# for the caller's values.
+BASIC_FUNCTIONS = {
+    "wwiv.version", "wwiv.module_name", "wwiv.command", "wwiv.eval", "wwiv.interpret",
+    "wwiv.io.module_name", "wwiv.io.puts", "wwiv.io.outstr", "wwiv.io.pl", "wwiv.io.printfile",
+    "wwiv.io.gets", "wwiv.io.getkey", "wwiv.io.cls", "wwiv.io.nl", "wwiv.io.yn", "wwiv.io.ny",
+    "wwiv.io.pause",
+}
+ACCESS_VALUES = {"bbs.node", "bbs.name", "user.sl", "user.dsl", "user.ansi", "user.sysop"}
+MACRO_CHARACTERS = set("%#&ACDKLNSUfk")
+
+# The kit's files.
+KIT_FILES = ["chains.json", "main-menu-item.json", "vantrell.bas"]
+
+
+def check_fields(what, record, fields):
+    errors = []
+    if not isinstance(record, dict):
+        return ["%s is not a JSON object" % what]
+    for name in sorted(set(record) - set(fields)):
+        errors.append("%s: %r is no field WWIV reads" % (what, name))
+    for name, kind in fields.items():
+        if name not in record:
+            errors.append("%s: no %r" % (what, name))
+        elif type(record[name]) is not kind:
+            errors.append("%s: %r is not a %s" % (what, name, kind.__name__))
+    return errors
+
+
+def check_kit(chains, item, script):
+    """The errors of a kit: chains.json and main-menu-item.json parsed, the
+    script's text."""
+    errors = []
+    if not isinstance(chains, dict) or chains.get("version") != 1 or \
+            not isinstance(chains.get("chains"), list) or len(chains["chains"]) != 1:
+        return ['chains.json is not {"version": 1, "chains": [one chain]}']
+    chain = chains["chains"][0]
+    errors += check_fields("the chain", chain, CHAIN_FIELDS)
+    if errors:
+        return errors
+    if chain["exec_mode"] != "STDIO":
+        errors.append("the chain's exec_mode is %r, not STDIO (the caller would see none of the "
+                      "door's console)" % chain["exec_mode"])
+    if chain["exec_mode"] not in EXEC_MODES:
+        errors.append("the chain's exec_mode %r is none of WWIV's" % chain["exec_mode"])
+    if chain["dir"] != "bbs":
+        errors.append("the chain's dir is %r, not bbs (vantrell.cfg is in the BBS root)" % chain["dir"])
+    if not chain["multi_user"]:
+        errors.append("the chain is not multi_user: a second node could not run the door")
+    for code in re.findall(r"%(.)", chain["filename"]):
+        if code.upper() not in COMMAND_CODES:
+            errors.append("the command line's %%%s is no code of WWIV's" % code)
+    if not chain["filename"].startswith("/"):
+        errors.append("the command line does not start with the door's absolute path")
+
+    errors += check_fields("the menu item", item, MENU_ITEM_FIELDS)
+    if errors:
+        return errors
+    key = item["item_key"]
+    if not (len(key) == 1 or (len(key) == 2 and key[0] == "/")):
+        errors.append("the item key %r cannot be typed with hot keys (one character, or / and one)" % key)
+    actions = item["actions"]
+    for number, action in enumerate(actions, 1):
+        errors += check_fields("action %d" % number, action, MENU_ACTION_FIELDS)
+    if errors:
+        return errors
+    commands = [(action["cmd"], action["data"]) for action in actions]
+    for command, _ in commands:
+        if command not in MENU_COMMANDS:
+            errors.append("the menu command %r is not WWIV's" % command)
+    if commands != [("RunDoor", chain["description"]), ("RunBasic", "vantrell.bas")]:
+        errors.append("the menu item's actions are %r, not RunDoor %r then RunBasic vantrell.bas"
+                      % (commands, chain["description"]))
+
+    code = "\n".join(line for line in script.split("\n") if not line.lstrip().startswith("'"))
+    for function in re.findall(r"\b(wwiv(?:\.\w+)+)\s*\(", code, re.IGNORECASE):
+        if function.lower() not in BASIC_FUNCTIONS:
+            errors.append("the script calls %s, which WWIV's Basic does not have" % function)
+    for expression in re.findall(r'wwiv\.eval\("([^"]*)"', code, re.IGNORECASE):
+        for name in re.findall(r"\b[a-z]+\.[a-z_]+\b", expression):
+            if name not in ACCESS_VALUES:
+                errors.append("the script's access check names %s, which WWIV does not know" % name)
+    for character in re.findall(r'wwiv\.interpret\("(.)"\)', code, re.IGNORECASE):
+        if character not in MACRO_CHARACTERS:
+            errors.append("the script asks for the macro %r, which WWIV does not have" % character)
+    if 'wwiv.interpret("S")' not in code or "SEC.CLR" not in code or "SEC.BBS" not in code:
+        errors.append("the script does not show the colour file of the caller's level and the plain file")
+    return errors
+
+
+def section(text, heading):
+    start = text.index(heading + "\n")
+    end = text.find("\n### ", start + 1)
+    return text[start:end if end >= 0 else len(text)]
+
+
+def code_lines(text):
+    return [line.strip() for line in text.split("\n") if line.startswith("    ")]
+
+
+def check_documentation(root, chain, script):
+    errors = []
+    with open(os.path.join(root, "docs/hosts.md"), encoding="utf-8") as f:
+        hosts = f.read()
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    wwiv = section(hosts, "### WWIV")
+    command = chain["filename"]
+    lines = code_lines(wwiv)
+    if command not in lines:
+        errors.append("docs/hosts.md's WWIV section does not give the chain's command line: " + command)
+    for line in lines:
+        if "vantrell --" in line and line != command and not re.fullmatch(
+                re.escape(command) + r" --log /\S+", line):
+            errors.append("docs/hosts.md's WWIV section gives a command line the kit does not hold: " + line)
+    row = [line for line in readme.split("\n") if line.startswith("| [WWIV]")]
+    if len(row) != 1 or ("`%s`" % command) not in row[0]:
+        errors.append("the README's WWIV row does not give the chain's command line")
+    table = [line for line in hosts.split("\n") if line.startswith("| [WWIV]")]
+    if len(table) != 1 or ("`%s`" % command) not in table[0]:
+        errors.append("docs/hosts.md's table row for WWIV does not give the chain's command line")
+    for name in re.findall(r"/usr/share/vantrell/kits/wwiv/([\w.-]+)", wwiv):
+        if name not in KIT_FILES:
+            errors.append("docs/hosts.md names kits/wwiv/%s, which the kit does not have" % name)
+    script_lines = [line.strip() for line in script.split("\n")]
+    for line in lines:
+        if line != "..." and ("wwiv." in line or line.startswith(("bbs_root", "temp_dir", "IF ", "ELSE", "ENDIF"))) \
+                and line not in script_lines:
+            errors.append("docs/hosts.md shows a script line that vantrell.bas does not have: " + line)
+    return errors
+
+
+def load(root):
+    kit = os.path.join(root, "kits/wwiv")
+    with open(os.path.join(kit, "chains.json"), encoding="utf-8") as f:
+        chains = json.load(f)
+    with open(os.path.join(kit, "main-menu-item.json"), encoding="utf-8") as f:
+        item = json.load(f)
+    with open(os.path.join(kit, "vantrell.bas"), encoding="utf-8") as f:
+        script = f.read()
+    return chains, item, script
+
+
+def self_test(chains, item, script):
+    """Broken kits, each with the fault the checker must name."""
+    def chain_with(**change):
+        broken = copy.deepcopy(chains)
+        broken["chains"][0].update(change)
+        return broken, item, script
+
+    def item_with(**change):
+        broken = copy.deepcopy(item)
+        broken.update(change)
+        return chains, broken, script
+
+    def without(field):
+        broken = copy.deepcopy(chains)
+        del broken["chains"][0][field]
+        return broken, item, script
+
+    door_action, script_action = item["actions"]
+    cases = [
+        ("exec_mode", chain_with(exec_mode="none")),
+        ("none of WWIV's", chain_with(exec_mode="XTRN_STDIO")),
+        ("not bbs", chain_with(dir="temp")),
+        ("not multi_user", chain_with(multi_user=False)),
+        ("no 'pause'", without("pause")),
+        ("is not a bool", chain_with(ansi="false")),
+        ("no field WWIV reads", chain_with(execution_mode="STDIO")),
+        ("%Z is no code", chain_with(filename=chains["chains"][0]["filename"] + " %Z")),
+        ("absolute path", chain_with(filename="vantrell --door-sys --door-file %R")),
+        ("hot keys", item_with(item_key="VT")),
+        ("not RunDoor", item_with(actions=[dict(door_action, data="vantrell"), script_action])),
+        ("not WWIV's", item_with(actions=[door_action, dict(script_action, cmd="RunScript")])),
+        ("Basic does not have", (chains, item, script + "\nwwiv.io.printfile_ansi(x)\n")),
+        ("does not know", (chains, item, script.replace("bbs.node", "bbs.instance"))),
+        ("macro", (chains, item, script.replace('interpret("S")', 'interpret("Q")'))),
+    ]
+    failed = 0
+    for says, kit in cases:
+        errors = check_kit(*kit)
+        if not any(says in error for error in errors):
+            print("check_kit: a kit with %r broken passed (%r)" % (says, errors), file=sys.stderr)
+            failed += 1
+    return failed
+
+
+def main():
+    root = sys.argv[1]
+    chains, item, script = load(root)
+    errors = check_kit(chains, item, script)
+    if not errors:
+        errors = check_documentation(root, chains["chains"][0], script)
+    for error in errors:
+        print("check_kit: " + error, file=sys.stderr)
+    failed = len(errors)
+    if "--self" in sys.argv[2:]:
+        failed += self_test(chains, item, script)
+    if failed:
+        return 1
+    print("check_kit: kits/wwiv/ is what WWIV reads and what the documentation gives")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
