@@ -24,7 +24,7 @@ void put(const Console& console, std::string_view text) {
 // the door's code page 437 into what its caller's terminal takes itself, so
 // UTF-8 there would reach the caller encoded twice.
 bool is_callers_line(std::string_view term) {
-  for (std::string_view name : {"ansi-bbs", "ansi", "pcansi", "scoansi", "dumb"})
+  for (std::string_view name : {"ansi-bbs", "ansi", "pcansi", "scoansi", "pc3", "dumb"})
     if (term == name) return true;
   return false;
 }

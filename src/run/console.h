@@ -26,7 +26,7 @@ enum class ConsoleCharset { kByTerminal, kCp437, kUtf8 };
 // and UTF-8 with kUtf8, or with kByTerminal on a sysop's own terminal: the
 // descriptor is a terminal, the locale's character set is UTF-8, and TERM is
 // set and none of the names hosts give their callers' lines (ansi-bbs, ansi,
-// pcansi, scoansi, dumb).
+// pcansi, scoansi, pc3, dumb).
 Console open_console(int descriptor, ConsoleCharset charset);
 
 inline constexpr int kConsoleColumns = 80;

@@ -46,7 +46,7 @@ const char kDoorHelp[] =
     "\n"
     "The console writes code page 437 bytes, as every host expects of a door.\n"
     "Without --console it writes UTF-8 only on a terminal with a UTF-8 locale\n"
-    "whose TERM is set and is not ansi-bbs, ansi, pcansi, scoansi or dumb.\n"
+    "whose TERM is set and is not ansi-bbs, ansi, pcansi, scoansi, pc3 or dumb.\n"
     "\n"
     "Exit status: 0 when both display files were written, 1 after the failure\n"
     "report, 2 after a usage error. See vantrell(1).\n";

@@ -118,6 +118,7 @@ TEST(ConsoleRun, OnATerminalUtf8OnlyForTheSysopsOwn) {
       {"ansi", {"TERM=ansi", "LC_CTYPE=" + utf8}, {}, false},
       {"pcansi", {"TERM=pcansi", "LC_ALL=" + utf8}, {}, false},
       {"scoansi", {"TERM=scoansi", "LC_ALL=" + utf8}, {}, false},
+      {"pc3, a host's line with a UTF-8 locale", {"TERM=pc3", "LANG=" + utf8}, {}, false},
       {"no TERM", {"LC_ALL=" + utf8}, {}, false},
       {"an empty TERM", {"TERM=", "LC_ALL=" + utf8}, {}, false},
       {"the sysop's xterm, LC_ALL", {"TERM=xterm", "LC_ALL=" + utf8}, {}, true},
