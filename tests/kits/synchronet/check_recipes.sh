@@ -4,7 +4,8 @@
 # for character, the command line of its page and of the README's table, its
 # command line with --log (the ";cmd = " line) is a code line of its page, and
 # Synchronet's limit of 100 characters holds for both. Every other Synchronet
-# command line the documentation shows is one of these four.
+# command line the documentation shows is one of these four, and the commands
+# the kit's files give in their heads are the documentation's.
 #
 #   check_recipes.sh SOURCE_DIR
 set -eu
@@ -44,6 +45,18 @@ check() {  # ini, the page whose recipe it is
 }
 check kits/synchronet/install-xtrn.ini docs/hosts.md
 check kits/synchronet/windows/install-xtrn.ini docs/windows.md
+
+# The commands the kit's files give in their heads are the page's.
+for pair in "kits/synchronet/install-xtrn.ini:;" "kits/synchronet/vantrell-show.src:#" \
+            "kits/synchronet/windows/install-xtrn.ini:;"; do
+  file=${pair%:*} mark=${pair##*:}
+  case "$file" in */windows/*) page=docs/windows.md ;; *) page=docs/hosts.md ;; esac
+  commands=$(sed -n "s/^$mark   //p" "$file" | tr -d '\r')
+  [ -n "$commands" ] || fail "$file gives no command in its head"
+  printf '%s\n' "$commands" | while IFS= read -r command; do
+    code_lines "$page" | grep -qxF -e "$command" || { printf 'check_recipes: %s gives a command %s does not: %s\n' "$file" "$page" "$command" >&2; exit 1; }
+  done || failed=1
+done
 
 # Any other command line of the door with a Synchronet % code for its door
 # file.
