@@ -206,6 +206,12 @@ const NulBoard& nul_board() {
     std::fwrite(door.data() + middle, 1, door.size() - middle, file);
     std::fclose(file);
     board.Bytes = std::filesystem::file_size(board.DoorPath);
+    // The first read of the hole fills the page cache with its pages, which
+    // takes some 30 times as long as a read from the cache: one untimed pass
+    // here, so that the floor and the door, whichever runs first, both read
+    // from the cache.
+    std::vector<char> block(kBlockBytes);
+    floor_pass(board.DoorPath, block);
   }
   return board;
 }

@@ -59,6 +59,10 @@ if(BUILD_TESTING)
 endif()
 
 install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
+# The description every door archive carries at its top: 10 lines of at most
+# 45 characters, CR LF.
+configure_file(packaging/FILE_ID.DIZ.in ${PROJECT_BINARY_DIR}/FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/FILE_ID.DIZ LICENSE CHANGELOG.md DESTINATION .)
 install(FILES README.md DESTINATION .)
 install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES example/SFDOORS.DAT example/vantrell.cfg example/BOARD.txt DESTINATION example)

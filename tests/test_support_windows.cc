@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -92,9 +93,14 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  const bool started =
-      ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       wide(directory).c_str(), &startup, &process) != 0;
+  // Wine now and then fails to start a process on a busy machine; the program
+  // itself has not run yet, so a start is tried a few times.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               wide(directory).c_str(), &startup, &process) != 0;
+  }
   ::CloseHandle(out_write);
   ::CloseHandle(err_write);
   ::CloseHandle(null_input);
