@@ -49,7 +49,8 @@ std::vector<DisplayLine> colour_display_lines(const CallerSummary& s, DisplayCod
       {kBoxBottom, 1},
       {registration_line(s.OwnerName, s.BoardName), 0},
       {"", 1},
-      {art(1) + kLabel + "Your Security Level    : " + value_here + s.SecurityLevel, 1},
+      {art(1) + kLabel + "Your Security Level    : " + value_here +
+           written_value(codes, s.SecurityLevel), 1},
       {art(2) + kLabel + "Sec. Lev. Description  : " + kValue + s.LevelDescription, 1},
       {art(3) + kLabel + "Daily Time Limit" + kEsc + "[7C: " + kValue + s.DailyTimeLimit +
            " Minutes", 1},

@@ -56,20 +56,31 @@ ByteText placed_code(DisplayCodes codes, CodePlace place, DisplayKind file,
     if (place == CodePlace::kKilobytesDownloaded) return s.KilobytesDownloaded;
   }
   if (codes != DisplayCodes::kValues) return host_code(codes, place);
+  auto value = [codes](const ByteText& text) { return written_value(codes, text); };
   switch (place) {
     case CodePlace::kFirstLine: return file == DisplayKind::kColour ? kValuesClearScreen : "";
-    case CodePlace::kSecurityLevel: return s.SecurityLevel;
-    case CodePlace::kMinutesLeft: return s.MinutesLeft;
-    case CodePlace::kHomeTown: return s.HomeTown;
-    case CodePlace::kLastCall: return s.LastCall;
-    case CodePlace::kFilesUploaded: return s.UploadCountText;
-    case CodePlace::kKilobytesUploaded: return s.KilobytesUploaded;
-    case CodePlace::kFilesDownloaded: return s.DownloadCountText;
-    case CodePlace::kKilobytesDownloaded: return s.KilobytesDownloaded;
+    case CodePlace::kSecurityLevel: return value(s.SecurityLevel);
+    case CodePlace::kMinutesLeft: return value(s.MinutesLeft);
+    case CodePlace::kHomeTown: return value(s.HomeTown);
+    case CodePlace::kLastCall: return value(s.LastCall);
+    case CodePlace::kFilesUploaded: return value(s.UploadCountText);
+    case CodePlace::kKilobytesUploaded: return value(s.KilobytesUploaded);
+    case CodePlace::kFilesDownloaded: return value(s.DownloadCountText);
+    case CodePlace::kKilobytesDownloaded: return value(s.KilobytesDownloaded);
     case CodePlace::kFirstCall:
     case CodePlace::kLastLine: break;
   }
   return "";
+}
+
+ByteText written_value(DisplayCodes codes, const ByteText& value) {
+  if (codes != DisplayCodes::kValues) return value;
+  ByteText out;
+  for (char byte : value) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (code >= 0x20 && code != 0x7F) out += byte;
+  }
+  return out;
 }
 
 int value_line(const DoorFileLayout& layout, CodePlace place) {

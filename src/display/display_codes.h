@@ -62,12 +62,19 @@ ByteText host_code(DisplayCodes codes, CodePlace place);
 // kPcboard the kilobytes uploaded and downloaded are the door lines as read
 // (the summary's KilobytesUploaded and KilobytesDownloaded), which such a
 // host fills with the caller's kilobytes, and that under kValues each place
-// holds the summary's text as read from the door file (the level, minutes
-// left, home town, last call, the counts' texts, the kilobytes), the first
-// line ESC "[2J" ESC "[H" in the colour file and nothing in the plain file,
-// the first call and the last line nothing.
+// holds the summary's text from the door file as written_value gives it (the
+// level, minutes left, home town, last call, the counts' texts, the
+// kilobytes), the first line ESC "[2J" ESC "[H" in the colour file and
+// nothing in the plain file, the first call and the last line nothing.
 ByteText placed_code(DisplayCodes codes, CodePlace place, DisplayKind file,
                      const CallerSummary& summary);
+
+// A caller's text from the door file as the door writes it into a display
+// file under `codes`: under kValues without its control bytes (0x00 to 0x1F
+// and 0x7F), so that a door line can neither send the caller's terminal a
+// sequence nor split a line of the file; the bytes 0x80 to 0xFF are code
+// page 437 characters and stay. Under every other set `value` as it stands.
+ByteText written_value(DisplayCodes codes, const ByteText& value);
 
 // The door line of a `layout` file whose text kValues writes at `place`, or
 // 0 for none.

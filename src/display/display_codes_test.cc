@@ -73,11 +73,13 @@ const CodeSet kCodeSets[] = {
      }},
     {DisplayCodes::kWwiv, [](const CallerSummary&, bool) { return wwiv_codes(); }},
     {DisplayCodes::kMystic, [](const CallerSummary&, bool) { return mystic_codes(); }},
+    // The door's own values lose their control bytes (DropTheDoorLinesControlBytes).
     {DisplayCodes::kValues,
      [](const CallerSummary& s, bool colour) {
-       return values_codes(colour, s.SecurityLevel, s.MinutesLeft, s.HomeTown, s.LastCall,
-                           s.UploadCountText, s.KilobytesUploaded, s.DownloadCountText,
-                           s.KilobytesDownloaded);
+       auto v = [](const std::string& text) { return written_value(DisplayCodes::kValues, text); };
+       return values_codes(colour, v(s.SecurityLevel), v(s.MinutesLeft), v(s.HomeTown),
+                           v(s.LastCall), v(s.UploadCountText), v(s.KilobytesUploaded),
+                           v(s.DownloadCountText), v(s.KilobytesDownloaded));
      }},
 };
 
@@ -125,6 +127,33 @@ TEST(DisplayCodeSets, BothFilesLineByLine) {
                    plain_display_lines(s, set.codes));
     }
   }
+}
+
+// Under values a door line's control bytes (0x00 to 0x1F, 0x7F) never reach
+// a display file: no sequence of the caller's own, no line split. Code page
+// 437 characters (0x80 to 0xFF) stay, and the other sets write the texts as
+// they stand.
+TEST(DisplayCodeSets, ValuesDropTheDoorLinesControlBytes) {
+  CallerSummary s = caller_with_kilobytes("15\n36", std::string("20\x00" "48", 6));
+  s.SecurityLevel = "2\x1b" "0";
+  s.MinutesLeft = "4\a5";
+  s.HomeTown = "Harbor\n\rFalls\x1b[2J, ME\x7f \x8E\xFF";
+  s.LastCall = "\x1b[K12/01/26\x0e";
+  s.UploadCountText = "\t4";
+  s.DownloadCountText = "10\x1f";
+  CallerSummary cleaned = s;
+  cleaned.SecurityLevel = "20";
+  expect_lines(expected_colour_lines(cleaned, values_codes(true, "20", "45",
+                                                           "HarborFalls[2J, ME \x8E\xFF",
+                                                           "[K12/01/26", "4", "1536", "10", "2048")),
+               colour_display_lines(s, DisplayCodes::kValues));
+  expect_lines(expected_plain_lines(cleaned, values_codes(false, "20", "45",
+                                                          "HarborFalls[2J, ME \x8E\xFF",
+                                                          "[K12/01/26", "4", "1536", "10", "2048")),
+               plain_display_lines(s, DisplayCodes::kValues));
+  EXPECT_EQ("Harbor\n\rFalls\x1b[2J, ME\x7f \x8E\xFF",
+            written_value(DisplayCodes::kPcboard, s.HomeTown));
+  EXPECT_EQ(s.SecurityLevel, written_value(DisplayCodes::kClassic, s.SecurityLevel));
 }
 
 // The @-code and pipe-code sets and the values leave no control byte but the

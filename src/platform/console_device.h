@@ -33,6 +33,16 @@ void write_console_bytes(int descriptor, std::string_view bytes);
 void write_console_characters(int descriptor, std::u16string_view text);
 void set_console_attributes(int descriptor, int foreground, int background);
 
+// Waits, at most 2 seconds, until what was written to `descriptor` has left
+// for whoever reads it, since some hosts stop copying a door's output the
+// moment the door exits: on a terminal until the system has sent it (tcdrain),
+// then half a second more, as a pseudo-terminal never shows its writer what
+// the host has read; on a pipe or a local stream socket until the reader has
+// taken every byte or has gone. Returns at once on a file, a device or a
+// network socket, whose bytes are the system's to deliver once written, and
+// on a Windows console window. Never fails.
+void wait_until_output_left(int descriptor);
+
 // Makes the standard streams carry bytes as they are (no text mode: LF stays
 // LF, Ctrl-Z is a byte) and keeps the process running when whatever reads its
 // output goes away (a host that hangs up) or a file size limit is reached, so

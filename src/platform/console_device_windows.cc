@@ -59,6 +59,31 @@ void set_console_attributes(int descriptor, int foreground, int background) {
   ::SetConsoleTextAttribute(handle, static_cast<WORD>((foreground & 0x0F) | (background & 0x0F) << 4));
 }
 
+namespace {
+
+constexpr DWORD kOutputWaitMilliseconds = 2000;
+
+DWORD WINAPI flush_pipe(void* pipe) {
+  ::FlushFileBuffers(static_cast<HANDLE>(pipe));
+  return 0;
+}
+
+}  // namespace
+
+// FlushFileBuffers on a pipe returns once the reader has taken every byte,
+// and never on a reader that does not read: it runs on a thread of its own
+// that is given up after the limit (and ends with the process). A console
+// window, a file and the NUL device have their bytes once WriteFile returns.
+void wait_until_output_left(int descriptor) {
+  const HANDLE handle = handle_of(descriptor);
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_PIPE) return;
+  const HANDLE flush = ::CreateThread(nullptr, 0, flush_pipe, handle, 0, nullptr);
+  if (flush == nullptr) return;
+  if (::WaitForSingleObject(flush, kOutputWaitMilliseconds) != WAIT_OBJECT_0)
+    ::CancelSynchronousIo(flush);
+  ::CloseHandle(flush);
+}
+
 // The C runtime starts its descriptors in text mode, which would turn LF into
 // CR LF in --help and the usage lines. Windows sends no signal when a pipe's
 // reader goes; the write fails.

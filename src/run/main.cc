@@ -30,5 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Console console = open_console(1, line.Options.ConsoleText);
-  return run(console, line.Options);
+  const int status = run(console, line.Options);
+  wait_until_output_left(console.Descriptor);
+  return status;
 }

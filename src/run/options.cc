@@ -10,7 +10,7 @@
 const char kDoorUsage[] =
     "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
     "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
-    "                [--log FILE]\n"
+    "                [--colour-prefix PREFIX] [--log FILE]\n"
     "       vantrell --help | --version\n";
 
 const char kDoorHelp[] =
@@ -39,6 +39,9 @@ const char kDoorHelp[] =
     "  --plain-prefix PREFIX\n"
     "                    the plain file is PREFIX followed by sec.bbs, in place of\n"
     "                    line 9 of SFDOORS.DAT or the directory of DOOR.SYS\n"
+    "  --colour-prefix PREFIX\n"
+    "                    the colour file is PREFIX followed by the level and\n"
+    "                    sec.clr, in place of line 3 of vantrell.cfg\n"
     "  --log FILE        append a line to FILE for each run: the time, the level\n"
     "                    and the files written, or why the run failed\n"
     "  --help            print this text\n"
@@ -67,6 +70,11 @@ std::string take_value(const std::string& option, const std::string& value, bool
   if (option == "--plain-prefix") {
     if (!options.PlainPrefix.empty()) return "--plain-prefix given twice";
     options.PlainPrefix = value;
+    return "";
+  }
+  if (option == "--colour-prefix") {
+    if (!options.ColourPrefix.empty()) return "--colour-prefix given twice";
+    options.ColourPrefix = value;
     return "";
   }
   if (option == "--door-file") {
@@ -152,7 +160,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         door_sys = true;
       }
     } else if (option == "--door-file" || option == "--drive" || option == "--codes" ||
-               option == "--console" || option == "--plain-prefix" || option == "--log") {
+               option == "--console" || option == "--plain-prefix" || option == "--colour-prefix" ||
+               option == "--log") {
       std::string value;
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
@@ -187,4 +196,8 @@ PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix) {
   if (!options.PlainPrefix.empty()) return {options.PlainPrefix, options.Names};
   if (options.DoorLayout.PlainPathPrefixLine != 0) return {door_prefix, options.Names};
   return {door_file_directory(options.DoorFile), NameRule::kSystemPath};
+}
+
+ByteText colour_prefix(const RunOptions& options, const ByteText& config_prefix) {
+  return options.ColourPrefix.empty() ? config_prefix : options.ColourPrefix;
 }

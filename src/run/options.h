@@ -23,6 +23,7 @@ struct RunOptions {
   CountRange Counts = CountRange::k16Bits;   // k32Bits with --native or --door-sys
   DoorFileLayout DoorLayout = kSfdoorsDat;   // kDoorSys with --door-sys
   std::string PlainPrefix;                   // --plain-prefix; empty: the door file's
+  std::string ColourPrefix;                  // --colour-prefix; empty: vantrell.cfg line 3
   ConsoleCharset ConsoleText = ConsoleCharset::kByTerminal;  // --console cp437|utf8
   std::string LogFile;                       // --log FILE: a line per run appended; empty: none
 };
@@ -41,6 +42,11 @@ struct PlainPlace {
 // NameRule::kSystemPath whatever the run's rule.
 PlainPlace plain_place(const RunOptions& options, const ByteText& door_prefix);
 
+// The colour file's prefix under `options`: --colour-prefix when given, else
+// `config_prefix` (line 3 of vantrell.cfg); either is read by the run's name
+// rule.
+ByteText colour_prefix(const RunOptions& options, const ByteText& config_prefix);
+
 // What the arguments say: run with Options, or print the help or the version,
 // or stop with a usage error.
 struct CommandLine {
@@ -54,7 +60,8 @@ struct CommandLine {
 // Reads the arguments after the program's name:
 //   --native, --door-file PATH, --drive X=DIR (repeatable), --codes NAME
 //   (display_codes_named), --console NAME (cp437 or utf8), --door-sys,
-//   --plain-prefix PREFIX, --log FILE, --help (also "/?" on Windows),
+//   --plain-prefix PREFIX, --colour-prefix PREFIX, --log FILE, --help (also
+//   "/?" on Windows),
 //   --version. --door-sys reads DOOR.SYS by LineRule::kNative with 32-bit
 //   counts; display names still follow --native.
 // A value follows its option as the next argument, even one starting with
@@ -63,7 +70,7 @@ struct CommandLine {
 // are no option are kept in Operands. A fault sets UsageError: an unknown
 // option or one operand too many, a missing or empty value, a value given to
 // --native, --help or --version, --door-file, --codes, --console,
-// --plain-prefix or --log given twice, a drive that is not one letter and "=", a drive letter given
+// --plain-prefix, --colour-prefix or --log given twice, a drive that is not one letter and "=", a drive letter given
 // twice in either case, a DIR that is not an existing directory, an unknown
 // NAME. Reads no file but the DIR it checks.
 CommandLine parse_command_line(const std::vector<std::string>& arguments,

@@ -102,6 +102,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--plain-prefix"}, "--plain-prefix needs a value"},
       {{"--plain-prefix="}, "--plain-prefix needs a non-empty value"},
       {{"--plain-prefix", "a/", "--plain-prefix=b/"}, "--plain-prefix given twice"},
+      {{"--colour-prefix"}, "--colour-prefix needs a value"},
+      {{"--colour-prefix="}, "--colour-prefix needs a non-empty value"},
+      {{"--colour-prefix=a/", "--colour-prefix", "a/"}, "--colour-prefix given twice"},
       {{"--codes", "Values"}, "not one of"},
       // The first fault is the one told.
       {{"--bogus", "--door-file"}, "unknown option \"--bogus\""},

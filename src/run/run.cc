@@ -46,6 +46,7 @@ int run(Console& console, const RunOptions& options) {
     outcome.Level = door_line(door, layout.SecurityLevelLine);
     const ConfigFile config = read_config(door_line(door, layout.SecurityLevelLine));
     CallerSummary summary = build_summary(door, config.Config, config.Level, options.Counts);
+    summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
     const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
     summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);

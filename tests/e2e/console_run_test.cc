@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_expectations.h"
@@ -87,6 +91,44 @@ ProgramRun run_on_terminal(const std::string& directory, std::vector<std::string
   ::waitpid(pid, &status, 0);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// Starts the door in `directory` with `output` as its standard output and
+// standard error, and an empty environment.
+pid_t start_door(const std::string& directory, int output) {
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(output, 1);
+    ::dup2(output, 2);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> arguments = {VANTRELL_BINARY};
+    std::vector<std::string> environment;
+    ::execve(arguments[0].c_str(), pointers(arguments).data(), pointers(environment).data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The door's exit status once it has ended by itself within 10 seconds, else
+// 128 + SIGKILL after it is killed.
+int status_of(pid_t pid) {
+  int status = 0;
+  for (int waited = 0; waited < 1000; ++waited) {
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return 128 + SIGKILL;
+}
+
+// True once `pid` has ended; it stays a zombie until status_of takes it.
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
 }
 
 std::string complete_console() { return banner() + colour_progress_line() + plain_progress_line(); }
@@ -163,6 +205,110 @@ TEST(ConsoleRun, APipeGetsCodePage437WhateverTheEnvironment) {
   EXPECT_EQ(0, run.Status);
   EXPECT_EQ(visible(complete_console()), visible(run.Out));
   EXPECT_EQ("", run.Err);
+  expect_example_files(board);
+}
+
+// Some hosts copy a door's output while the door runs and stop the moment it
+// exits, so the door waits (at most 2 seconds) until its reader has taken it
+// all. The reader here starts late and then takes one byte every 2 ms; before
+// each byte it checks that the door has not gone while output was left, which
+// only a door that did not wait can do within 2 seconds of its start.
+TEST(ConsoleRun, ASlowReaderOfAPipeOrLocalSocketGetsEverything) {
+  for (const bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "a local stream socket" : "a pipe");
+    TempDir board(false);
+    install_example(board);
+    int ends[2];
+    ASSERT_EQ(0, socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends));
+    const int reader = ends[socket ? 1 : 0];
+    const int writer = ends[socket ? 0 : 1];
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = start_door(board.path(), writer);
+    ::close(writer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string out;
+    for (;;) {
+      int unread = 0;
+      ASSERT_EQ(0, ::ioctl(reader, FIONREAD, &unread));
+      if (unread > 0 && has_ended(pid) &&
+          std::chrono::steady_clock::now() - started < std::chrono::seconds(2)) {
+        ADD_FAILURE() << "the door ended with " << unread << " bytes unread";
+        break;
+      }
+      char byte = 0;
+      const ssize_t got = ::read(reader, &byte, 1);
+      if (got <= 0) break;
+      out += byte;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(reader);
+    EXPECT_EQ(0, status_of(pid));
+    EXPECT_EQ(visible(complete_console()), visible(out));
+    expect_example_files(board);
+  }
+}
+
+// A reader that never reads, or is gone before the door writes, holds the
+// door up no longer than 2 seconds and changes neither its files nor its exit
+// status; what it did not read is still in the pipe.
+TEST(ConsoleRun, AReaderThatNeverReadsHoldsTheDoorUpNoLonger) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the reader has gone" : "the reader never reads");
+    TempDir board(false);
+    install_example(board);
+    int ends[2];
+    ASSERT_EQ(0, ::pipe(ends));
+    if (gone) ::close(ends[0]);
+    const pid_t pid = start_door(board.path(), ends[1]);
+    ::close(ends[1]);
+    EXPECT_EQ(0, status_of(pid));
+    expect_example_files(board);
+    if (gone) continue;
+    std::string out;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(got));
+    ::close(ends[0]);
+    EXPECT_EQ(visible(complete_console()), visible(out));
+  }
+}
+
+// A host that runs the door on a pseudo-terminal, copies its output one byte
+// per pass (here 0.1 ms each, to the caller's line) and stops as soon as the
+// door has exited: the system shows the door nothing of what such a host has
+// read, so the door pauses on a terminal, and the caller still gets the whole
+// console.
+TEST(ConsoleRun, AHostThatStopsCopyingAtTheDoorsExitGetsTheWholeConsole) {
+  TempDir board(false);
+  install_example(board);
+  struct termios raw {};
+  ::cfmakeraw(&raw);
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, &raw, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(board.path().c_str()) != 0) ::_exit(126);
+    std::vector<std::string> arguments = {VANTRELL_BINARY, "--console", "cp437"};
+    std::vector<std::string> environment = {"TERM=ansi-bbs"};
+    ::execve(arguments[0].c_str(), pointers(arguments).data(), pointers(environment).data());
+    ::_exit(127);
+  }
+  std::string out;
+  for (int idle = 0; idle < 10;) {
+    struct pollfd wait_for{terminal, POLLIN, 0};
+    const int ready = ::poll(&wait_for, 1, 1000);
+    if (has_ended(pid)) break;
+    if (ready <= 0) {
+      ++idle;
+      continue;
+    }
+    char byte = 0;
+    if (::read(terminal, &byte, 1) == 1) out += byte;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ::close(terminal);
+  EXPECT_EQ(0, status_of(pid));
+  EXPECT_EQ(visible(complete_console()), visible(out));
   expect_example_files(board);
 }
 

@@ -110,8 +110,9 @@ TEST(DoorSysRun, LineEndsLengthsAndCounts) {
 
 // The plain file's place: beside DOOR.SYS as the door reached it, or where
 // --plain-prefix says, read as line 9 of SFDOORS.DAT is (a DOS name, or a
-// path of this system with --native).
-TEST(DoorSysRun, ThePlainFilesPlace) {
+// path of this system with --native). The colour file's: where line 3 of
+// vantrell.cfg says, or --colour-prefix, read as that line is.
+TEST(DoorSysRun, TheDisplayFilesPlaces) {
   struct Case {
     const char* why;
     std::string door_file;  // where it is written, in the board
@@ -144,6 +145,17 @@ TEST(DoorSysRun, ThePlainFilesPlace) {
        "text/SEC.BBS"},
       {"SFDOORS.DAT with a native prefix", "SFDOORS.DAT",
        {"--native", "--plain-prefix", "text/long name "}, "text/long name SEC.BBS"},
+      {"a DOS colour prefix", "DOOR.SYS", {"--door-sys", "--colour-prefix", "TEXT\\"}, "SEC.BBS",
+       "text/20SEC.CLR"},
+      {"a DOS colour prefix with a drive", "DOOR.SYS",
+       {"--door-sys", "--colour-prefix=C:\\TEXT\\COL", "--drive", "C=."}, "SEC.BBS",
+       "text/COL20SEC.CLR"},
+      {"both files in the node's directory", "node1/DOOR.SYS",
+       {"--door-sys", "--native", "--door-file", "node1", "--colour-prefix", "node1/"},
+       "node1/SEC.BBS", "node1/20SEC.CLR"},
+      {"SFDOORS.DAT with native prefixes", "SFDOORS.DAT",
+       {"--native", "--plain-prefix", "text/", "--colour-prefix", "text/long name "},
+       "text/SEC.BBS", "text/long name 20SEC.CLR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -198,6 +210,51 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
        {"20", "52", "", "", "4", "37", "10", "9"}},
       {"SFDOORS.DAT of 13 lines, native", sfdoors_13, "SFDOORS.DAT", {"--native"},
        {"20", "52", "", "", "4", "", "10", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    DoorSysBoard board(c.door_file, c.name);
+    const auto before = snapshot(board.Root.path());
+    const std::vector<std::string>& v = c.values;
+    const CodeSetRun codes{{"--codes", "values"},
+                           values_codes(true, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]),
+                           true,
+                           values_codes(false, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])};
+    const ProgramRun run =
+        run_program(VANTRELL_BINARY, plus(c.arguments, codes.Arguments), board.Root.path());
+    expect_host_run(run, board.Root.path(), before, member(2), "colour/20SEC.CLR", "SEC.BBS",
+                    codes);
+  }
+}
+
+// Under --codes values a door line's control bytes never reach either file:
+// ESC, BEL, DEL and the rest are dropped, and a LF (or a CR after it) that
+// SFDOORS.DAT holds inside a line never splits a line of the file; code page
+// 437 characters stay.
+TEST(DoorSysRun, ValuesDropControlBytes) {
+  std::vector<std::string> sfdoors_lines = split_lines(example_file("SFDOORS.DAT"));
+  sfdoors_lines.at(8) = "";
+  sfdoors_lines.at(6) = "4\x1b" "5";
+  sfdoors_lines.at(11) = "4";
+  sfdoors_lines.at(12) = "10";
+  sfdoors_lines.at(28) = "15\n36";  // a LF alone is a byte of the line
+  sfdoors_lines.at(29) = "\a2048\x7f";
+  sfdoors_lines.at(31) = "Harbor\n\rFalls\x1b[2J, ME \x8E";
+  struct Case {
+    const char* why;
+    std::string door_file;
+    std::string name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> values;  // as in ValuesWithMissingLines
+  };
+  const Case cases[] = {
+      {"SFDOORS.DAT", join_lines(sfdoors_lines), "SFDOORS.DAT", {},
+       {"20", "45", "HarborFalls[2J, ME \x8E", "", "4", "1536", "10", "2048"}},
+      {"DOOR.SYS",
+       door_sys(52, "\r\n", {{11, "Harbor Falls\x1b[5;1H, ME\a\x7f \x8E"}, {17, "\x1b[K12/01/26"},
+                             {19, "4\x0e" "5"}, {48, "1536\x1b"}, {49, "\x1f" "2048"}}),
+       "DOOR.SYS", {"--door-sys"},
+       {"20", "45", "Harbor Falls[5;1H, ME \x8E", "[K12/01/26", "4", "1536", "10", "2048"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

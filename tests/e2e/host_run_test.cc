@@ -278,11 +278,14 @@ std::vector<HostRecipe> host_recipes() {
        "opt/enigma/art/vantrell/10SEC.CLR", "opt/enigma/art/vantrell/SEC.BBS",
        values_codes(true, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345"),
        values_codes(false, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345")},
+      // The values hosts put both files in a directory of the caller's node;
+      // line 3 of vantrell.cfg names one that is not used.
       {"Talisman", "talisman.DOOR.SYS",
-       "vantrell --native --door-sys --door-file DROPDIR --codes values --console cp437",
+       "vantrell --native --door-sys --door-file DROPDIR --codes values --colour-prefix DROPDIR/ "
+       "--console cp437",
        "opt/talisman/temp/2/DOOR.SYS", "opt/talisman/temp/2", "opt/talisman/doors/vantrell",
        "/opt/talisman/gfiles/vantrell/", {"opt/talisman/gfiles/vantrell"},
-       with_counts(member, 0, 0), "opt/talisman/gfiles/vantrell/20SEC.CLR",
+       with_counts(member, 0, 0), "opt/talisman/temp/2/20SEC.CLR",
        "opt/talisman/temp/2/SEC.BBS",
        values_codes(true, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0")},
@@ -295,38 +298,53 @@ std::vector<HostRecipe> host_recipes() {
        values_codes(true, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0")},
       // ViSiON/3 writes DOOR.SYS in the door's own directory and removes it
-      // afterwards.
+      // afterwards; the files go to the node's own directory (node 2).
       {"ViSiON/3", "vision3.DOOR.SYS",
-       "vantrell --native --door-sys --codes values --plain-prefix /opt/vision3/text/vantrell/ "
-       "--console cp437",
+       "vantrell --native --door-sys --codes values --plain-prefix /opt/vision3/text/vantrell/NODE/ "
+       "--colour-prefix /opt/vision3/text/vantrell/NODE/ --console cp437",
        "opt/vision3/doors/vantrell/DOOR.SYS", "", "opt/vision3/doors/vantrell",
-       "/opt/vision3/text/vantrell/", {"opt/vision3/text/vantrell"}, with_counts(member, 0, 0),
-       "opt/vision3/text/vantrell/20SEC.CLR", "opt/vision3/text/vantrell/SEC.BBS",
+       "/opt/vision3/text/vantrell/", {"opt/vision3/text/vantrell/2"}, with_counts(member, 0, 0),
+       "opt/vision3/text/vantrell/2/20SEC.CLR", "opt/vision3/text/vantrell/2/SEC.BBS",
        values_codes(true, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0")},
-      // A Renegade-style board on Windows, its plain file where line 9 says.
+      // A Renegade-style board on Windows, its plain file where line 9 says,
+      // the colour file beside it.
       {"Renegade", "renegade.SFDOORS.DAT",
-       "vantrell --native --door-file DROPDIR --codes values --console cp437",
+       "vantrell --native --door-file DROPDIR --codes values --colour-prefix DROPDIR\\ "
+       "--console cp437",
        "c/rg/temp/SFDOORS.DAT", "c/rg/temp", "c/rg/doors/vantrell", "C:\\RG\\TEXT\\",
-       {"c/rg/text"}, ratio(long_time, 30, 480), "c/rg/text/50SEC.CLR", "c/rg/temp/SEC.BBS",
+       {"c/rg/text"}, ratio(long_time, 30, 480), "c/rg/temp/50SEC.CLR", "c/rg/temp/SEC.BBS",
        values_codes(true, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200"),
        values_codes(false, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200")},
   };
 }
 
 // The arguments of a recipe's command line on the scratch tree: the host's
-// code for the drop file replaced, absolute paths moved under the root, and
-// for a host on Windows drive C mapped to the root's c/.
+// code for the drop file replaced (DROPDIR/ with its "/"; DROPDIR\ in the DOS
+// form a host on Windows gives, drive C and all), NODE by node 2, absolute
+// paths moved under the root, and for a host on Windows drive C mapped to the
+// root's c/.
 std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::string& root) {
   std::vector<std::string> arguments;
   std::size_t start = recipe.command.find(' ') + 1;  // after "vantrell"
   for (std::size_t end; start != std::string::npos; start = end == std::string::npos ? end : end + 1) {
     end = recipe.command.find(' ', start);
     std::string argument = recipe.command.substr(start, end - start);
-    if (argument == "%R" || argument == "%n" || argument == "DROPDIR")
+    const std::size_t node = argument.find("NODE");
+    if (node != std::string::npos) argument.replace(node, 4, "2");
+    if (argument == "%R" || argument == "%n" || argument == "DROPDIR") {
       argument = root + "/" + recipe.drop_code;
-    else if (argument[0] == '/')
+    } else if (argument == "DROPDIR/") {
+      argument = root + "/" + recipe.drop_code + "/";
+    } else if (argument == "DROPDIR\\") {
+      argument = "C:" + recipe.drop_code.substr(1) + "/";
+      for (char& c : argument) {
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+    } else if (argument[0] == '/') {
       argument = root + argument;
+    }
     arguments.push_back(argument);
   }
   if (recipe.drop_file[0] == 'c') plus(arguments, {"--drive", "C=" + root + "/c"}).swap(arguments);
@@ -442,7 +460,7 @@ TEST(DoorCommandLine, UsageErrorsWriteNothing) {
     EXPECT_EQ(c.says +
                   "Usage: vantrell [--native] [--door-file PATH] [--drive X=DIR]... [--codes NAME]\n"
                   "                [--console NAME] [--door-sys] [--plain-prefix PREFIX]\n"
-                  "                [--log FILE]\n"
+                  "                [--colour-prefix PREFIX] [--log FILE]\n"
                   "       vantrell --help | --version\n",
               run.Err);
     EXPECT_EQ(before, snapshot(board.path()));

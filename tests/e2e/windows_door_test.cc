@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -403,6 +404,73 @@ TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
     if (!e.removed) expected.push_back(e.name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, entries(board / "display"));
+}
+
+// The door started in `directory` with standard output and error on the
+// writing end of a new pipe, whose reading end is returned in `reader`.
+PROCESS_INFORMATION start_door_on_pipe(const std::string& directory, HANDLE& reader) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE writer = nullptr;
+  if (!::CreatePipe(&reader, &writer, &inherit, 0)) throw std::runtime_error("pipe failed");
+  ::SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+  const std::filesystem::path program = VANTRELL_BINARY;
+  std::wstring command_line = L"\"" + program.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = writer;
+  startup.hStdError = writer;
+  PROCESS_INFORMATION process{};
+  const bool started =
+      ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       std::filesystem::path(directory).wstring().c_str(), &startup, &process) != 0;
+  ::CloseHandle(writer);
+  if (!started) throw std::runtime_error("the door did not start");
+  return process;
+}
+
+std::string read_to_end(HANDLE pipe) {
+  std::string out;
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+  return out;
+}
+
+// The door's exit status once it has ended within 10 seconds, else 137 after
+// it is ended.
+DWORD status_of(const PROCESS_INFORMATION& process) {
+  if (::WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
+    ::TerminateProcess(process.hProcess, 137);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(process.hThread);
+  return status;
+}
+
+// The door waits (at most 2 seconds) until its reader has taken its console
+// output: a reader that comes late finds the door still there and gets it
+// all; one that never reads holds it up no longer, and its exit status stays.
+TEST(WindowsDoorRun, WaitsForTheReaderOfItsPipeNoLongerThanTheLimit) {
+  for (const bool reads : {true, false}) {
+    SCOPED_TRACE(reads ? "a late reader" : "a reader that never reads");
+    TempDir board(false);
+    install_example(board);
+    HANDLE reader = nullptr;
+    const PROCESS_INFORMATION process = start_door_on_pipe(board.path(), reader);
+    if (reads) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(process.hProcess, 0));
+      EXPECT_EQ(visible(banner() + colour_progress_line() + plain_progress_line()),
+                visible(read_to_end(reader)));
+    }
+    EXPECT_EQ(0u, status_of(process));
+    ::CloseHandle(reader);
+    expect_display_files(board, typical_caller());
+  }
 }
 
 }  // namespace

@@ -326,6 +326,26 @@ std::string codes_text(DisplayCodes codes, const CallerSummary& summary, const D
          quoted_for_reading(summary.KilobytesDownloaded) + " as read";
 }
 
+// Under --codes values both files hold the caller's own values. Check cannot
+// tell which directories are a node's own, but it knows where their places
+// come from, and that line 3 of vantrell.cfg is one place for every node
+// that runs the door with it.
+std::string own_values_text(bool colour_prefix_given, const std::string& plain_source) {
+  return std::string("both files hold this caller's own values (minutes left, home town, last "
+                     "call, transfers), so each node needs files of its own; the colour file's "
+                     "place comes from ") +
+         (colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3 (the same for every node)") +
+         ", the plain file's from " + plain_source;
+}
+
+std::string shared_colour_file_warning(const ByteText& colour_name, const ByteText& level) {
+  return "under --codes values vantrell.cfg line 3 gives every node the one colour file " +
+         quoted_for_reading(colour_name) + " for level " + quoted_for_reading(level) +
+         ": two callers of that level on two nodes at once can be shown each other's values; "
+         "give the door --colour-prefix with a directory of the caller's node (its drop "
+         "directory, for one)";
+}
+
 }  // namespace
 
 CheckReport check_board(const RunOptions& options) {
@@ -371,9 +391,11 @@ CheckReport check_board(const RunOptions& options) {
   } catch (const DoorFailure& failure) {
     return fail(short_file_cause("vantrell.cfg", 3, cause_of(failure)));
   }
+  const bool colour_prefix_given = !options.ColourPrefix.empty();
   add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
                            quoted_for_reading(config.Config.BoardName) + ", colour prefix " +
-                           quoted_for_reading(config.Config.ColourPathPrefix));
+                           quoted_for_reading(config.Config.ColourPathPrefix) +
+                           (colour_prefix_given ? " (--colour-prefix replaces it)" : ""));
   const LevelRecord& record = config.Level;
   add("level record", "line " + std::to_string(config.RecordLine) + ", " +
                           (config.Matched ? "key " + quoted_for_reading(record.LevelKey) + " matched"
@@ -422,15 +444,17 @@ CheckReport check_board(const RunOptions& options) {
     report.Warnings.push_back(wide_line_warning(
         wide, summary, config.RecordLine, title + " line " + std::to_string(layout.SecurityLevelLine)));
 
+  summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
+  const std::string colour_source = colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3";
   const NameMapping names{options.Names, options.Drives};
   const ByteText colour_name = colour_file_name(summary, options.Names);
   try {
     check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (vantrell.cfg line 3, " + title +
+    add("colour file", quoted_for_reading(colour_name) + " (" + colour_source + ", " + title +
                            " line " + std::to_string(layout.SecurityLevelLine) +
                            ", \"sec.clr\") goes to " + display_target(colour_name, names));
   } catch (const DoorFailure& failure) {
-    return fail("colour file " + quoted_for_reading(colour_name) + " (vantrell.cfg line 3 " +
+    return fail("colour file " + quoted_for_reading(colour_name) + " (" + colour_source + " " +
                 quoted_for_reading(summary.ColourPathPrefix) + ", " + title + " line " +
                 std::to_string(layout.SecurityLevelLine) + " " +
                 quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
@@ -448,6 +472,11 @@ CheckReport check_board(const RunOptions& options) {
   } catch (const DoorFailure& failure) {
     return fail("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
                 quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
+  }
+  if (options.Codes == DisplayCodes::kValues) {
+    add("own values", own_values_text(colour_prefix_given, plain_source));
+    if (!colour_prefix_given)
+      report.Warnings.push_back(shared_colour_file_warning(colour_name, summary.SecurityLevel));
   }
   add("display codes", codes_text(options.Codes, summary, door));
   report.DoorSucceeds = true;

@@ -172,6 +172,15 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
        "DOOR.SYS ends after line 28; the door reads DOOR.SYS lines 1 to 29"},
       {"no DOOR.SYS in the directory", wwiv, {"--door-sys", "--door-file", "%d"}, 1,
        "DOOR.SYS is not in "},
+      {"the colour file in the node's directory", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
+       "20SEC.CLR\" (--colour-prefix, DOOR.SYS line 15, \"sec.clr\") goes to "},
+      {"line 3 replaced", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
+       "/text/\" (--colour-prefix replaces it)"},
+      {"a colour prefix in a missing directory", wwiv,
+       {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n/missing/"}, 1,
+       "(--colour-prefix \""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -182,8 +191,60 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
     for (std::string& option : options) {
       if (option == "%f") option = door_sys;
       if (option == "%d") option = board.Board + "/text";
+      const std::size_t node = option.find("%n");
+      if (node != std::string::npos) option.replace(node, 2, board.Board + "/node1/");
     }
     expect_check_and_door_agree(board, options, c.status, c.says);
+  }
+}
+
+// Under --codes values check says that both files hold the caller's own
+// values and where their places come from, and warns (an exit status of 1
+// with --strict) when vantrell.cfg line 3 gives every node one colour file.
+TEST(ConfigCheckOptions, SaysWhereTheCallersOwnValuesGo) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> options;  // after the drop file's; %n is the node directory
+    std::string says;                  // "" for no line
+    bool warns;
+  };
+  const std::string own = "own values:    both files hold this caller's own values (minutes left, "
+                          "home town, last call, transfers), so each node needs files of its own; "
+                          "the colour file's place comes from ";
+  const Case cases[] = {
+      {"the colour file by vantrell.cfg", {"--codes", "values"},
+       own + "vantrell.cfg line 3 (the same for every node), the plain file's from the "
+             "directory of DOOR.SYS\n",
+       true},
+      {"both files by the command line", {"--codes=values", "--colour-prefix", "%n",
+                                          "--plain-prefix", "%n"},
+       own + "--colour-prefix, the plain file's from --plain-prefix\n", false},
+      {"another code set", {"--codes", "wwiv"}, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SynchronetBoard board(fixture("wwiv.DOOR.SYS"));
+    const std::string door_sys = board.Board + "/node1/DOOR.SYS";
+    std::filesystem::rename(board.DropFile, door_sys);
+    std::vector<std::string> arguments = {"check", board.StartUp, "--native", "--door-sys",
+                                          "--door-file", door_sys};
+    for (std::string option : c.options)
+      arguments.push_back(option == "%n" ? board.Board + "/node1/" : option);
+    const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, arguments, "/");
+    EXPECT_EQ(0, check.Status) << check.Err;
+    EXPECT_EQ(!c.says.empty(), check.Out.find("own values:") != std::string::npos) << check.Out;
+    if (!c.says.empty()) {
+      EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
+    }
+    const std::string warning = "vantrell-config: warning: under --codes values vantrell.cfg line "
+                                "3 gives every node the one colour file \"" + board.Board +
+                                "/text/20SEC.CLR\" for level \"20\": two callers of that level "
+                                "on two nodes at once can be shown each other's values; give the "
+                                "door --colour-prefix with a directory of the caller's node (its "
+                                "drop directory, for one)\n";
+    EXPECT_EQ(c.warns, check.Err.find(warning) != std::string::npos) << check.Err;
+    arguments.insert(arguments.begin() + 1, "--strict");
+    EXPECT_EQ(c.warns ? 1 : 0, run_program(VANTRELL_CONFIG_BINARY, arguments, "/").Status);
   }
 }
 
