@@ -174,9 +174,12 @@ TEST(DoorSysRun, TheDisplayFilesPlaces) {
   }
 }
 
-// Under --codes values the door writes each value as the door file holds it;
-// a line the file does not have gives nothing.
-TEST(DoorSysRun, ValuesWithMissingLines) {
+// Under --codes values the door writes each value as the door file holds it,
+// but for its control bytes: ESC, BEL, DEL and the rest are dropped, and a LF
+// (or a CR after it) that SFDOORS.DAT holds inside a line never splits a line
+// of either file; code page 437 characters stay. A line the file does not have
+// gives nothing.
+TEST(DoorSysRun, ValuesAsTheDoorFileHoldsThem) {
   std::vector<std::string> sfdoors_lines = split_lines(example_file("SFDOORS.DAT"));
   sfdoors_lines.at(8) = "";
   sfdoors_lines.at(6) = "52";
@@ -186,6 +189,11 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
   for (int i = 0; i < 13; ++i) sfdoors_13 += sfdoors_lines[i] + "\n";
   std::vector<std::string> sfdoors_31 = sfdoors_lines;
   sfdoors_31.resize(31);
+  std::vector<std::string> sfdoors_controls = sfdoors_lines;
+  sfdoors_controls.at(6) = "4\x1b" "5";
+  sfdoors_controls.at(28) = "15\n36";  // a LF alone is a byte of the line
+  sfdoors_controls.at(29) = "\a2048\x7f";
+  sfdoors_controls.at(31) = "Harbor\n\rFalls\x1b[2J, ME \x8E";
   struct Case {
     const char* why;
     std::string door_file;
@@ -210,47 +218,9 @@ TEST(DoorSysRun, ValuesWithMissingLines) {
        {"20", "52", "", "", "4", "37", "10", "9"}},
       {"SFDOORS.DAT of 13 lines, native", sfdoors_13, "SFDOORS.DAT", {"--native"},
        {"20", "52", "", "", "4", "", "10", ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    DoorSysBoard board(c.door_file, c.name);
-    const auto before = snapshot(board.Root.path());
-    const std::vector<std::string>& v = c.values;
-    const CodeSetRun codes{{"--codes", "values"},
-                           values_codes(true, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]),
-                           true,
-                           values_codes(false, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])};
-    const ProgramRun run =
-        run_program(VANTRELL_BINARY, plus(c.arguments, codes.Arguments), board.Root.path());
-    expect_host_run(run, board.Root.path(), before, member(2), "colour/20SEC.CLR", "SEC.BBS",
-                    codes);
-  }
-}
-
-// Under --codes values a door line's control bytes never reach either file:
-// ESC, BEL, DEL and the rest are dropped, and a LF (or a CR after it) that
-// SFDOORS.DAT holds inside a line never splits a line of the file; code page
-// 437 characters stay.
-TEST(DoorSysRun, ValuesDropControlBytes) {
-  std::vector<std::string> sfdoors_lines = split_lines(example_file("SFDOORS.DAT"));
-  sfdoors_lines.at(8) = "";
-  sfdoors_lines.at(6) = "4\x1b" "5";
-  sfdoors_lines.at(11) = "4";
-  sfdoors_lines.at(12) = "10";
-  sfdoors_lines.at(28) = "15\n36";  // a LF alone is a byte of the line
-  sfdoors_lines.at(29) = "\a2048\x7f";
-  sfdoors_lines.at(31) = "Harbor\n\rFalls\x1b[2J, ME \x8E";
-  struct Case {
-    const char* why;
-    std::string door_file;
-    std::string name;
-    std::vector<std::string> arguments;
-    std::vector<std::string> values;  // as in ValuesWithMissingLines
-  };
-  const Case cases[] = {
-      {"SFDOORS.DAT", join_lines(sfdoors_lines), "SFDOORS.DAT", {},
+      {"control bytes in SFDOORS.DAT", join_lines(sfdoors_controls), "SFDOORS.DAT", {},
        {"20", "45", "HarborFalls[2J, ME \x8E", "", "4", "1536", "10", "2048"}},
-      {"DOOR.SYS",
+      {"control bytes in DOOR.SYS",
        door_sys(52, "\r\n", {{11, "Harbor Falls\x1b[5;1H, ME\a\x7f \x8E"}, {17, "\x1b[K12/01/26"},
                              {19, "4\x0e" "5"}, {48, "1536\x1b"}, {49, "\x1f" "2048"}}),
        "DOOR.SYS", {"--door-sys"},
