@@ -6,8 +6,14 @@
 # headless Chromium photographs the page.
 #
 #   docs/screenshot.sh [BUILD_DIRECTORY]      (default: build)
+#
+# It needs a build of the door and vantrell-preview (the README's second
+# command makes one) and Chromium (Debian: apt-get install chromium); no test
+# runs it. Run it again whenever the example board or the screens change.
 set -eu
 cd "$(dirname "$0")/.."
+command -v chromium > /dev/null ||
+  { echo "screenshot.sh: chromium is missing (Debian: apt-get install chromium)" >&2; exit 1; }
 build=$(cd "${1:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_lookup.h"
 #include "platform/files.h"
@@ -32,6 +33,31 @@ std::string shown(std::string_view name) { return "\"" + escape_control_bytes(na
 
 [[noreturn]] void refuse(const ByteText& name, const std::string& rule) {
   throw DoorFailure("display file name " + shown(name) + " refused: " + rule);
+}
+
+// The failure for the directory `missing[0]` that `directory` lacks: both
+// named by absolute paths, with the command that makes it and the rest of
+// `missing` below it, so that one pass of the sysop mends the name.
+[[noreturn]] void missing_directory(const std::string& directory,
+                                    const std::vector<std::string>& missing) {
+  std::string place = directory;
+  if (native_path_start(directory).Length == 0) {
+    try {
+      const std::string here = current_directory();
+      if (place == ".")
+        place = here;
+      else
+        place = join_path(here, place.size() > 2 && place[0] == '.' && is_path_separator(place[1])
+                                    ? place.substr(2)
+                                    : place);
+    } catch (const DoorFailure&) {
+    }
+  }
+  std::string path = place;
+  for (const std::string& component : missing) path = join_path(path, component);
+  throw DoorFailure("display file directory \"" + missing.front() +
+                    "\" not found in " + shown_path(place) + "; make it with " +
+                    make_directory_command(path));
 }
 
 void check_characters(const ByteText& name) {
@@ -150,8 +176,7 @@ PosixTarget map_to_posix(const DosName& name, const std::string& root) {
     const std::optional<std::string> found =
         find_entry_ignoring_case(directory, name.Components[i], EntryKind::kDirectory);
     if (!found)
-      throw DoorFailure("display file directory \"" + name.Components[i] + "\" not found in \"" +
-                        directory + "\"");
+      missing_directory(directory, {name.Components.begin() + i, name.Components.end() - 1});
     directory = join_path(directory, *found);
   }
   const std::string& file = name.Components.back();
@@ -198,9 +223,7 @@ PosixTarget map_native_name(const ByteText& name) {
     }
     const std::optional<std::string> found =
         find_entry_ignoring_case(directory, component, EntryKind::kDirectory);
-    if (!found)
-      throw DoorFailure("display file directory \"" + component + "\" not found in \"" +
-                        directory + "\"");
+    if (!found) missing_directory(directory, {components.begin() + i, components.end() - 1});
     directory = join_path(directory, *found);
   }
   const std::string& file = components.back();

@@ -20,6 +20,18 @@ TextSource open_door_file(const std::string& door_file, LineRule rule,
       directory.pop_back();
     return open_text_in(directory, layout.Name, rule);
   }
+  // A host's file under the other layout's name is read by the wrong lines:
+  // DOOR.SYS read as SFDOORS.DAT takes its level from the caller's city.
+  std::size_t name_start = door_file.size();
+  while (name_start > 0 && !is_path_separator(door_file[name_start - 1])) --name_start;
+  const std::string name = ascii_lower(door_file.substr(name_start));
+  if (layout.PlainPathPrefixLine != 0 && name == kDoorSys.Name)
+    throw DoorFailure(shown_path(door_file) + " is a DOOR.SYS, which the door reads only with "
+                      "--door-sys; without it the door reads an SFDOORS.DAT: run the door with "
+                      "--door-sys");
+  if (layout.PlainPathPrefixLine == 0 && name == kSfdoorsDat.Name)
+    throw DoorFailure(shown_path(door_file) + " is an SFDOORS.DAT, and --door-sys reads a "
+                      "DOOR.SYS: run the door without --door-sys");
   return open_text_at(door_file, rule);
 }
 

@@ -15,7 +15,9 @@ int door_lines_needed(LineRule rule, const DoorFileLayout& layout = kSfdoorsDat)
 // directory when `door_file` is empty, that name in `door_file` when it is a
 // directory, else the file `door_file` itself; the name is found without
 // regard to letter case. Throws DoorFailure when there is no such file or it
-// cannot be opened.
+// cannot be opened, or when `door_file` names a file that is, by its name in
+// any letter case, the other layout's (a door.sys read as SFDOORS.DAT, an
+// sfdoors.dat read as DOOR.SYS).
 TextSource open_door_file(const std::string& door_file, LineRule rule,
                           const DoorFileLayout& layout = kSfdoorsDat);
 

@@ -370,7 +370,8 @@ TextSource open_text(const std::string& name, LineRule rule) {
 
 TextSource open_text_in(const std::string& directory, const std::string& name, LineRule rule) {
   const std::optional<std::string> found = find_entry_ignoring_case(directory, name);
-  if (!found) throw DoorFailure("no " + name + " (in any letter case) in " + directory);
+  if (!found)
+    throw DoorFailure("no " + name + " (in any letter case) in " + shown_path(directory));
   const bool ends_in_separator = !directory.empty() && is_path_separator(directory.back());
   return open_text_at(ends_in_separator ? directory + *found : directory + path_separator() + *found,
                       rule);
@@ -378,7 +379,7 @@ TextSource open_text_in(const std::string& directory, const std::string& name, L
 
 TextSource open_text_at(const std::string& path, LineRule rule) {
   TextSource source;
-  source.Name = path;
+  source.Name = shown_path(path);
   source.Lines = rule;
   source.Descriptor = open_input_file(path);
   return source;

@@ -47,6 +47,22 @@ bool asks_for_help(const std::string& argument);
 // door and its tools make and show: "/" on POSIX, "\" on Windows.
 char path_separator();
 
+// The command that makes the directory `path` and any missing directories
+// above it, as a sysop types it in this system's shell: "mkdir -p PATH" on
+// POSIX (PATH in single quotes when it holds more than letters, digits and
+// / . _ - + , : @ %), "mkdir PATH" on Windows (in double quotes when it holds
+// a space or one of & ( ) ^ ; , = !), with shown_path's separators.
+std::string make_directory_command(const std::string& path);
+
+// `path` as the door and its tools show it in a message: every separator
+// written as path_separator() ("C:/sbbs/node9/" is "C:\sbbs\node9\" on
+// Windows), whatever was typed; unchanged on POSIX.
+inline std::string shown_path(std::string path) {
+  for (char& c : path)
+    if (is_path_separator(c)) c = path_separator();
+  return path;
+}
+
 // `directory` and `name` joined by path_separator(), with no second separator
 // when `directory` ends in one (a drive's root "C:\" does, as may a directory
 // given on a command line).

@@ -25,3 +25,14 @@ PathStart native_path_start(std::string_view path) {
   if (!path.empty() && path.front() == '/') return {"/", 1};
   return {".", 0};
 }
+
+std::string make_directory_command(const std::string& path) {
+  bool plain = !path.empty();
+  for (char c : path)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      std::string_view("/._-+,:@%").find(c) != std::string_view::npos);
+  if (plain) return "mkdir -p " + path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "mkdir -p " + quoted + "'";
+}

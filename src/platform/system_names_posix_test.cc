@@ -26,4 +26,12 @@ TEST(PosixNames, TheCurrentDirectoryInDosForm) {
   EXPECT_EQ("C:\\home\\bbs", dos_form_of("/home/bbs/"));
 }
 
+// The command a sysop pastes into the shell makes exactly the directory named.
+TEST(PosixNames, TheCommandThatMakesADirectory) {
+  EXPECT_EQ("mkdir -p /srv/bbs/DISPLAY", make_directory_command("/srv/bbs/DISPLAY"));
+  EXPECT_EQ("mkdir -p '/srv/my bbs/$HOME'", make_directory_command("/srv/my bbs/$HOME"));
+  EXPECT_EQ("mkdir -p '/srv/it'\\''s'", make_directory_command("/srv/it's"));
+  EXPECT_EQ("/srv\\x", shown_path("/srv\\x"));  // a "\" is a name's byte here
+}
+
 }  // namespace

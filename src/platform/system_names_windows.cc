@@ -69,3 +69,9 @@ PathStart native_path_start(std::string_view path) {
   if (!path.empty() && is_path_separator(path.front())) return {"\\", 1};
   return {".", 0};
 }
+
+std::string make_directory_command(const std::string& path) {
+  const std::string shown = shown_path(path);
+  if (shown.find_first_of(" &()^;,=!") == std::string::npos) return "mkdir " + shown;
+  return "mkdir \"" + shown + "\"";
+}

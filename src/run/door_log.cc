@@ -1,5 +1,6 @@
 #include "run/door_log.h"
 
+#include "platform/system_names.h"
 #include "run/control_bytes.h"
 
 namespace {
@@ -23,11 +24,14 @@ std::string log_line(const std::string& time, const std::string& version,
     line += " wrote";
     const char* separator = " ";
     for (const std::string& path : outcome.Written) {
-      line += separator + without_dot_slash(path);
+      line += separator + without_dot_slash(shown_path(path));
       separator = ", ";
     }
   } else {
     line += " failed: " + outcome.Cause;
   }
+  if (!outcome.DoorFileName.empty())
+    line += "; door file " + without_dot_slash(shown_path(outcome.DoorFileName));
+  if (!outcome.Note.empty()) line += "; " + outcome.Note;
   return escape_control_bytes(line) + "\n";
 }

@@ -8,7 +8,9 @@
 #include "display/plain_display.h"
 #include "input/config.h"
 #include "input/door_info.h"
+#include "input/failure_causes.h"
 #include "platform/log_file.h"
+#include "run/door_failure.h"
 #include "run/door_log.h"
 #include "summary/caller_summary.h"
 
@@ -39,13 +41,24 @@ void show_failure_report(Console& console) {
 int run(Console& console, const RunOptions& options) {
   RunOutcome outcome;
   int status = 0;
+  // Which file a failure came from, so that the log names its cause as
+  // vantrell-config check does.
+  enum class Reading { kDoorFile, kConfig, kSummary, kRest } reading = Reading::kDoorFile;
+  const DoorFileLayout& layout = options.DoorLayout;
+  DoorInfo door;
   try {
-    const DoorFileLayout& layout = options.DoorLayout;
-    const DoorInfo door = read_door_info(options.DoorFile, options.DoorLines,
-                                         last_door_line_placed(options.Codes, layout), layout);
+    door = read_door_info(options.DoorFile, options.DoorLines,
+                          last_door_line_placed(options.Codes, layout), layout);
     outcome.Level = door_line(door, layout.SecurityLevelLine);
+    outcome.DoorFileName = door.Name;
+    reading = Reading::kConfig;
     const ConfigFile config = read_config(door_line(door, layout.SecurityLevelLine));
+    reading = Reading::kSummary;
+    if (!config.Matched)
+      outcome.Note = unmatched_level_text("\"" + *outcome.Level + "\"",
+                                          "\"" + config.Level.LevelKey + "\"", config.RecordLine);
     CallerSummary summary = build_summary(door, config.Config, config.Level, options.Counts);
+    reading = Reading::kRest;
     summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
     const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
     summary.PlainPathPrefix = plain.Prefix;
@@ -59,6 +72,15 @@ int run(Console& console, const RunOptions& options) {
     show_failure_report(console);
     outcome.Cause = dynamic_cast<const std::bad_alloc*>(&failure) ? "out of memory" : failure.what();
     if (outcome.Cause.empty()) outcome.Cause = "a failure without a message";
+    // Looking at the files again is only worth it for the log.
+    if (!options.LogFile.empty() && dynamic_cast<const DoorFailure*>(&failure)) {
+      if (reading == Reading::kDoorFile)
+        outcome.Cause = door_file_cause(options.DoorFile, options.DoorLines, layout, outcome.Cause);
+      else if (reading == Reading::kConfig)
+        outcome.Cause = config_file_cause(outcome.Cause);
+      else if (reading == Reading::kSummary)
+        outcome.Cause = summary_failure_cause(door, options.Counts, outcome.Cause);
+    }
     status = 1;
   }
   // The log comes last and its own failure changes nothing: the caller's

@@ -1,5 +1,6 @@
 #include "summary/caller_summary.h"
 
+#include "run/door_failure.h"
 #include "summary/numeric_value.h"
 
 namespace {
@@ -49,4 +50,24 @@ CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
     summary.RatioDownloads = summary.DownloadCount / summary.UploadCount;
   }
   return summary;
+}
+
+std::string summary_failure_cause(const DoorInfo& door, CountRange counts,
+                                  const std::string& failure) {
+  const bool wide = counts == CountRange::k32Bits;
+  auto reads = [wide](const ByteText& text, bool wide_range) {
+    try {
+      wide_range || wide ? wide_numeric_value(text) : numeric_value(text);
+      return true;
+    } catch (const DoorFailure&) {
+      return false;
+    }
+  };
+  const DoorFileLayout& layout = door.Layout;
+  const int line = reads(door_line(door, layout.UploadCountLine), false) ? layout.DownloadCountLine
+                                                                         : layout.UploadCountLine;
+  // A host with unbounded counts: --native reads up to 32 bits.
+  if (!wide && reads(door_line(door, line), true))
+    return failure + "; with --native the door reads counts from -2147483648 to 2147483647";
+  return failure;
 }

@@ -2,6 +2,7 @@
 #define VANTRELL_SUMMARY_CALLER_SUMMARY_H_
 
 #include <cstdint>
+#include <string>
 
 #include "input/records.h"
 
@@ -44,5 +45,11 @@ enum class CountRange { k16Bits, k32Bits };
 // its range.
 CallerSummary build_summary(const DoorInfo& door, const RunConfig& config,
                             const LevelRecord& level, CountRange counts = CountRange::k16Bits);
+
+// Why build_summary failed with the message `failure` on `door` under
+// `counts`, in the words the door's log and vantrell-config check both give:
+// the message, and where --native would read the count, that it would.
+std::string summary_failure_cause(const DoorInfo& door, CountRange counts,
+                                  const std::string& failure);
 
 #endif

@@ -11,7 +11,12 @@
 #     program's name and a blank, and the list right after them: the items
 #     that start with an option in a code span ("- `--native`: ..."), the
 #     option taken from that span.
-# Prints each option missing from a list and exits 1 when there is one.
+# An option that takes a NAME names its values: each name in bold in its man
+# page item (".B classic", ".BR pcboard ,") and each name in a code span in its
+# Markdown item (`classic`) must be in the other list and in the option's
+# entry of --help (the lines from "  --codes NAME" to the next option).
+# Prints each option or value missing from a list and exits 1 when there is
+# one.
 #
 #   check_options.sh PROGRAM MAN_PAGE MARKDOWN_PAGE
 set -eu
@@ -48,6 +53,64 @@ from_markdown() {
   ' "$markdown" | options_in
 }
 
+# "OPTION VALUE" lines: the names an option that takes a NAME lists.
+values_in_man() {
+  awk '
+    /^\.(SH|TP)/ { option = ""; heading = ($0 ~ /^\.TP/); next }
+    heading { heading = 0; if ($0 ~ /^\.BI +\\-.*" NAME"/) { option = $2; gsub(/\\/, "", option) } next }
+    option != "" && /^\.BR? +[a-z][a-z0-9]*( |$)/ { print option, $2 }
+  ' "$man_page" | sort -u
+}
+
+values_in_markdown() {
+  awk -v synopsis="    $name " '
+    function names(text) {
+      if (option == "") return
+      while (match(text, /`[a-z][a-z0-9]*`/)) {
+        print option, substr(text, RSTART + 1, RLENGTH - 2)
+        text = substr(text, RSTART + RLENGTH)
+      }
+    }
+    /^(```|~~~)/ { fenced = !fenced; next }
+    fenced { next }
+    index($0, synopsis) == 1 || $0 == synopsis { listed = 1; option = ""; next }
+    listed && /^- `-/ {
+      option = ""
+      if ($0 ~ /^- `--?[a-z-]+ NAME`/) { option = $2; sub(/^`/, "", option) }
+      text = $0; sub(/^- `[^`]*`/, "", text); names(text); next
+    }
+    listed && /^  / { names($0); next }
+    listed && /^$/ { next }
+    { listed = 0; option = "" }
+  ' "$markdown" | sort -u
+}
+
+# The words of the --help entry of OPTION.
+help_entry() {
+  "$program" --help | awk -v option="$1" '
+    $1 == option { inside = 1; print; next }
+    inside && /^      / && $1 !~ /^-/ { print; next }
+    { inside = 0 }
+  ' | tr -c 'a-z0-9\n' ' ' | tr ' ' '\n' | grep -v '^$' | sort -u
+}
+
+compare_values() {
+  man_values=$(values_in_man)
+  markdown_values=$(values_in_markdown)
+  printf '%s\n' "$man_values" | while read -r option value; do
+    [ -n "$option" ] || continue
+    printf '%s\n' "$markdown_values" | grep -qx -e "$option $value" ||
+      echo "$name: $option $value is in $man_page but not in $markdown"
+    help_entry "$option" | grep -qx -e "$value" ||
+      echo "$name: $option $value is in $man_page but not in --help"
+  done
+  printf '%s\n' "$markdown_values" | while read -r option value; do
+    [ -n "$option" ] || continue
+    printf '%s\n' "$man_values" | grep -qx -e "$option $value" ||
+      echo "$name: $option $value is in $markdown but not in $man_page"
+  done
+}
+
 help=$(from_help)
 status=0
 compare() {
@@ -64,4 +127,9 @@ compare() {
 }
 compare "$man_page" "$(from_man)"
 compare "$markdown" "$(from_markdown)"
+differences=$(compare_values)
+if [ -n "$differences" ]; then
+  printf '%s\n' "$differences"
+  status=1
+fi
 exit $status

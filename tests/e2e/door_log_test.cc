@@ -95,13 +95,17 @@ TEST(DoorLog, ACompleteRunNamesTheLevelAndBothFiles) {
   const std::string log = logged_run([](const TempDir&) {}, 0);
   const std::vector<std::string> lines = log_lines(log);
   ASSERT_EQ(1u, lines.size()) << log;
-  EXPECT_EQ("vantrell " VANTRELL_VERSION " 20 wrote display/20SEC.CLR, display/SEC.BBS",
+  EXPECT_EQ("vantrell " VANTRELL_VERSION " 20 wrote display/20SEC.CLR, display/SEC.BBS; door "
+            "file SFDOORS.DAT",
             without_time(lines[0]));
 
-  // An empty level is shown as such, not as "-" (no door file read).
+  // An empty level is shown as such, not as "-" (no door file read), and the
+  // record it got instead of its own is named.
   const std::string empty_level =
       logged_run([](const TempDir& b) { set_door_line(b, 11, ""); }, 0);
-  EXPECT_EQ("vantrell " VANTRELL_VERSION " \"\" wrote display/SEC.CLR, display/SEC.BBS\n",
+  EXPECT_EQ("vantrell " VANTRELL_VERSION " \"\" wrote display/SEC.CLR, display/SEC.BBS; door file "
+            "SFDOORS.DAT; no record has the key \"\", so the last one (key \"10\", vantrell.cfg line "
+            "6) is used\n",
             without_time(empty_level));
 }
 
@@ -113,35 +117,40 @@ TEST(DoorLog, AFailedRunSaysWhy) {
   };
   const Case cases[] = {
       {"no door file", [](const TempDir& b) { std::filesystem::remove(b / "SFDOORS.DAT"); },
-       "- failed: no sfdoors.dat (in any letter case) in the current directory, %d"},
+       "- failed: SFDOORS.DAT is not in the board directory %d (looked for in any letter case)"},
       {"a short door file",
        [](const TempDir& b) {
          std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
          lines.resize(12);
          write_file(b / "SFDOORS.DAT", join_lines(lines));
        },
-       "- failed: SFDOORS.DAT ends after line 12; the door reads lines 1 to 34 of it"},
+       "- failed: SFDOORS.DAT ends after line 12; the door reads 34 lines"},
       {"no configuration", [](const TempDir& b) { std::filesystem::remove(b / "vantrell.cfg"); },
-       "20 failed: no vantrell.cfg (in any letter case) in the current directory, %d"},
+       "20 failed: VANTRELL.CFG is not in the board directory %d (looked for in any letter "
+       "case); build it there from a board text with vantrell-config build BOARD.txt; door file "
+       "SFDOORS.DAT"},
       {"a configuration of two lines",
        [](const TempDir& b) { write_file(b / "vantrell.cfg", "Mara Quill\r\nThe Lantern Room\r\n"); },
-       "20 failed: vantrell.cfg ends after line 2; the owner, the board name and the colour "
-       "file prefix come first, then the level records"},
+       "20 failed: vantrell.cfg ends after line 2; the door reads 3 lines before the level "
+       "records; door file SFDOORS.DAT"},
       {"uploads out of range", [](const TempDir& b) { set_door_line(b, 12, "40000"); },
        "20 failed: SFDOORS.DAT line 12 (uploads) \"40000\": outside -32768..32767 after "
-       "rounding"},
+       "rounding; with --native the door reads counts from -2147483648 to 2147483647; door file "
+       "SFDOORS.DAT"},
       {"no display directory", [](const TempDir& b) { std::filesystem::remove(b / "display"); },
-       "20 failed: display file directory \"DISPLAY\" not found in \".\""},
+       "20 failed: display file directory \"DISPLAY\" not found in %d; make it with mkdir -p "
+       "%d/DISPLAY; door file SFDOORS.DAT"},
       {"a control byte in the level, escaped", [](const TempDir& b) { set_door_line(b, 11, "2\x01"); },
        "2\\x01 failed: display file name \"DISPLAY\\2\\x01sec.clr\" refused: it holds the "
-       "control byte \"\\x01\""},
+       "control byte \"\\x01\"; door file SFDOORS.DAT; no record has the key \"2\\x01\", so the "
+       "last one (key \"10\", vantrell.cfg line 6) is used"},
       {"a record cut short",
        [](const TempDir& b) {
          write_file(b / "vantrell.cfg", join_lines({"Mara Quill", "The Lantern Room", "DISPLAY\\",
                                                     std::string("\x02" "20\x09Regular")}));
        },
        "20 failed: vantrell.cfg line 4 field 2 (the description): its length byte 9 points past "
-       "the end of the level record"},
+       "the end of the level record; door file SFDOORS.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -153,8 +162,8 @@ TEST(DoorLog, AFailedRunSaysWhy) {
         },
         1);
     std::string expected = "vantrell " VANTRELL_VERSION " " + c.line;
-    const std::size_t at = expected.find("%d");
-    if (at != std::string::npos) expected.replace(at, 2, board_directory);
+    for (std::size_t at; (at = expected.find("%d")) != std::string::npos;)
+      expected.replace(at, 2, board_directory);
     const std::vector<std::string> lines = log_lines(log);
     ASSERT_EQ(1u, lines.size()) << log;
     EXPECT_EQ(expected, without_time(lines[0]));
@@ -167,7 +176,7 @@ TEST(DoorLog, AFailedWriteGivesTheSystemsReason) {
   const std::vector<std::string> lines = log_lines(log);
   ASSERT_EQ(1u, lines.size()) << log;
   EXPECT_EQ("vantrell " VANTRELL_VERSION " 20 failed: ./display/20SEC.CLR: write failed: File "
-            "too large",
+            "too large; door file SFDOORS.DAT",
             without_time(lines[0]));
 }
 
@@ -273,7 +282,8 @@ TEST(DoorLog, NodesAppendingAtOnceWriteWholeLines) {
   int wrote = 0;
   for (const std::string& line : lines) {
     const std::string rest = without_time(line);
-    if (rest == "vantrell " VANTRELL_VERSION " 20 wrote display/20SEC.CLR, display/SEC.BBS") {
+    if (rest == "vantrell " VANTRELL_VERSION " 20 wrote display/20SEC.CLR, display/SEC.BBS; door "
+                "file SFDOORS.DAT") {
       ++wrote;
     } else {
       EXPECT_EQ(0u, rest.rfind("vantrell " VANTRELL_VERSION " - failed: missing", 0)) << line;

@@ -44,6 +44,7 @@ CallerSummary member(int ratio_downloads) {
 struct DoorSysBoard {
   TempDir Root{false};
   explicit DoorSysBoard(const std::string& door_file, const std::string& name = "DOOR.SYS") {
+    std::filesystem::create_directories(std::filesystem::path(Root / name).parent_path());
     write_file(Root / name, door_file);
     write_file(Root / "vantrell.cfg", host_config("COLOUR\\"));
     std::filesystem::create_directories(Root / "colour");
@@ -250,6 +251,38 @@ TEST(DoorSysRun, WithoutTheOptionSfdoorsDatAsBefore) {
   const auto before = snapshot(board.path());
   expect_host_run(run_program(VANTRELL_BINARY, {}, board.path()), board.path(), before,
                   typical_caller(), "display/20SEC.CLR", "display/SEC.BBS");
+}
+
+// A door file named for the other layout is refused, not read by the wrong
+// lines: DOOR.SYS read as SFDOORS.DAT would take the level from the city.
+TEST(DoorSysRun, ADoorFileNamedForTheOtherLayoutFails) {
+  struct Case {
+    const char* why;
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"DOOR.SYS without --door-sys", "DOOR.SYS", {"--door-file", "DOOR.SYS"},
+       "DOOR.SYS is a DOOR.SYS, which the door reads only with --door-sys"},
+      {"in another letter case, in a directory", "node/door.Sys",
+       {"--native", "--door-file", "node/door.Sys"}, "node/door.Sys is a DOOR.SYS"},
+      {"SFDOORS.DAT with --door-sys", "Sfdoors.dat", {"--door-sys", "--door-file", "./Sfdoors.dat"},
+       "./Sfdoors.dat is an SFDOORS.DAT, and --door-sys reads a DOOR.SYS: run the door without "
+       "--door-sys"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    DoorSysBoard board(door_sys(52, "\r\n"), c.name);
+    TempDir logs(false);
+    const std::string log = logs / "node.log";
+    const auto before = snapshot(board.Root.path());
+    expect_failure_writing_nothing(
+        run_program(VANTRELL_BINARY, plus(c.arguments, {"--log", log}), board.Root.path()),
+        board.Root.path(), before);
+    EXPECT_NE(std::string::npos, read_file(log).value_or("").find("- failed: " + c.cause))
+        << read_file(log).value_or("");
+  }
 }
 
 }  // namespace

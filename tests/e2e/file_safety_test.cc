@@ -447,17 +447,20 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
     std::string link;
     std::string target;
     std::string console;
+    std::string check_says;
   };
   const Case cases[] = {
       {"colour file: a dangling link", "display/20SEC.CLR", "gone.clr",
-       banner() + failure_report()},
+       banner() + failure_report(), "20SEC.CLR: the link leads nowhere"},
       {"colour file: a link into a missing directory", "display/20SEC.CLR", "../gone/20SEC.CLR",
-       banner() + failure_report()},
+       banner() + failure_report(), "20SEC.CLR: the link leads into a missing directory"},
       {"colour file: a link to a dangling link", "display/20SEC.CLR", "second",
-       banner() + failure_report()},
+       banner() + failure_report(), "20SEC.CLR: the link leads nowhere"},
       {"plain file: a dangling absolute link", "display/SEC.BBS", "/nonexistent-vantrell/SEC.BBS",
-       banner() + colour_progress_line() + kPlainTitle + failure_report()},
-      {"a link to itself", "display/20SEC.CLR", "20SEC.CLR", banner() + failure_report()},
+       banner() + colour_progress_line() + kPlainTitle + failure_report(),
+       "SEC.BBS: the link leads into a missing directory"},
+      {"a link to itself", "display/20SEC.CLR", "20SEC.CLR", banner() + failure_report(),
+       "20SEC.CLR: too many links"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -469,7 +472,7 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
     // vantrell-config check foresees the failure.
     const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
     EXPECT_EQ(1, check.Status);
-    EXPECT_NE(std::string::npos, check.Out.find("a symbolic link that leads nowhere")) << check.Out;
+    EXPECT_NE(std::string::npos, check.Out.find(c.check_says)) << check.Out;
     if (c.console.find(colour_progress_line()) != std::string::npos)
       expected["display/20SEC.CLR"] = new_colour();
     const ProgramRun outcome = run_door(board.path());

@@ -198,7 +198,7 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
       {"talisman.DOOR.SYS", "\r\n", 52,
        {"Somewhere, The World", "20", "01-01-1971", "999", "0", "0", "0", "0"}},
       {"magicka.DOOR.SYS", "\r\n", 52,
-       {"Port Ash, NS", "50", "01-01-1971", "80", "0", "0", "0", "0"}},
+       {"Harbor Town, NS", "50", "01-01-1971", "77", "0", "0", "0", "0"}},
       {"vision3.DOOR.SYS", "\r\n", 52, {"Fennmoor", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
       // One line early from line 5 on: line 11 is its phone, 15 the total
       // calls, 28 and 29 the downloads and today's KB, 48 the KB downloaded.
@@ -289,14 +289,17 @@ std::vector<HostRecipe> host_recipes() {
        "opt/talisman/temp/2/SEC.BBS",
        values_codes(true, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "20", "999", "Somewhere, The World", "01-01-1971", "0", "0", "0", "0")},
+      // Magicka runs the kit's start script, which gives the door the node's
+      // directory ("$node") for the drop file and for both display files: the
+      // colour prefix of vantrell.cfg is not used.
       {"Magicka", "magicka.DOOR.SYS",
-       "vantrell --native --door-sys --door-file DROPDIR --codes values --console cp437",
-       "opt/magicka/node1/DOOR.SYS", "opt/magicka/node1", "opt/magicka/doors/vantrell",
+       "/usr/bin/vantrell --native --door-sys --door-file \"$node\" --codes values --colour-prefix "
+       "\"$node\" --console cp437",
+       "opt/magicka/node1/door.sys", "opt/magicka/node1", "opt/magicka/doors/vantrell",
        "/opt/magicka/ansis/vantrell/", {"opt/magicka/ansis/vantrell"},
-       with_counts(long_time, 0, 0), "opt/magicka/ansis/vantrell/50SEC.CLR",
-       "opt/magicka/node1/SEC.BBS",
-       values_codes(true, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0"),
-       values_codes(false, "50", "80", "Port Ash, NS", "01-01-1971", "0", "0", "0", "0")},
+       with_counts(long_time, 0, 0), "opt/magicka/node1/50SEC.CLR", "opt/magicka/node1/SEC.BBS",
+       values_codes(true, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0")},
       // ViSiON/3 writes DOOR.SYS in the door's own directory and removes it
       // afterwards; the files go to the node's own directory (node 2).
       {"ViSiON/3", "vision3.DOOR.SYS",
@@ -334,7 +337,7 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     if (node != std::string::npos) argument.replace(node, 4, "2");
     if (argument == "%R" || argument == "%n" || argument == "DROPDIR") {
       argument = root + "/" + recipe.drop_code;
-    } else if (argument == "DROPDIR/") {
+    } else if (argument == "DROPDIR/" || argument == "\"$node\"") {  // "$node": a start script's node
       argument = root + "/" + recipe.drop_code + "/";
     } else if (argument == "DROPDIR\\") {
       argument = "C:" + recipe.drop_code.substr(1) + "/";

@@ -180,15 +180,49 @@ TEST(WindowsDoorRun, LogsEachRunAndTakesSlashQuestionForHelp) {
   ASSERT_NE(std::string::npos, end) << log;
   ASSERT_GT(end, 20u);
   EXPECT_EQ(':', log[13]);
-  EXPECT_EQ(" vantrell " VANTRELL_VERSION " 20 wrote display\\20SEC.CLR, display\\SEC.BBS",
+  EXPECT_EQ(" vantrell " VANTRELL_VERSION " 20 wrote display\\20SEC.CLR, display\\SEC.BBS; door "
+            "file SFDOORS.DAT",
             log.substr(19, end - 19));
-  EXPECT_EQ(" vantrell " VANTRELL_VERSION " 20 failed: display file directory \"DISPLAY\" not "
-            "found in \".\"\n",
-            log.substr(end + 1 + 19));
+  // The directory is named by its whole path, with the command that makes it.
+  const std::string failed = log.substr(end + 1 + 19);
+  EXPECT_EQ(0u, failed.find(" vantrell " VANTRELL_VERSION " 20 failed: display file directory "
+                            "\"DISPLAY\" not found in "))
+      << failed;
+  EXPECT_NE(std::string::npos, failed.find("; make it with mkdir ")) << failed;
+  EXPECT_NE(std::string::npos, failed.find("\\DISPLAY; door file SFDOORS.DAT\n")) << failed;
+  EXPECT_EQ(std::string::npos, failed.find('/')) << failed;
 
   const ProgramRun help = run_door(board.path(), {"/?"});
   EXPECT_EQ(0, help.Status);
   EXPECT_EQ(0u, help.Out.find("Usage: vantrell "));
+}
+
+// Every path a message prints has "\\", however it was typed.
+TEST(WindowsDoorRun, MessagesShowPathsWithBackslashes) {
+  TempDir board(false);
+  install_example(board);
+  auto typed = [](std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  auto shown = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  };
+  const std::string node = typed(board / "node9/");
+  const ProgramRun check =
+      run_program(VANTRELL_CONFIG_BINARY, {"check", ".", "--door-file", node}, board.path());
+  EXPECT_EQ(1, check.Status);
+  EXPECT_NE(std::string::npos, check.Out.find(shown(node) + " (--door-file) does not exist"))
+      << check.Out;
+
+  const std::string config = typed(board / "sub/vantrell.cfg");
+  write_file(board / "BOARD.txt", example_file("BOARD.txt"));
+  const ProgramRun build =
+      run_program(VANTRELL_CONFIG_BINARY, {"build", "BOARD.txt", "-o", config}, board.path());
+  EXPECT_EQ(1, build.Status);
+  EXPECT_NE(std::string::npos, build.Err.find("(mkdir " + shown(board / "sub") + ")")) << build.Err;
+  EXPECT_EQ(std::string::npos, build.Err.find('/')) << build.Err;
 }
 
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {

@@ -15,6 +15,7 @@
 #include "display/plain_display.h"
 #include "input/config.h"
 #include "input/door_info.h"
+#include "input/failure_causes.h"
 #include "input/text_reader.h"
 #include "platform/files.h"
 #include "platform/file_lookup.h"
@@ -25,112 +26,6 @@
 
 namespace {
 
-// The number of lines `source` holds, up to `limit`; -1 when reading them
-// fails (a line of more than 32767 bytes).
-int count_lines(TextSource source, int limit) {
-  int lines = 0;
-  try {
-    while (!at_end_of_text(source) && lines < limit) {
-      read_text_line(source);
-      ++lines;
-    }
-  } catch (const DoorFailure&) {
-    return -1;
-  }
-  return lines;
-}
-
-// A configuration that stops short: the name it was found under and the
-// number of lines it has, read as the door reads them.
-std::string short_file_cause(const std::string& name, int needed, const std::string& failure) {
-  const std::optional<std::string> found = find_entry_ignoring_case(".", name);
-  if (!found)
-    return ascii_upper(name) + " is not in the board directory (looked for in any letter case)";
-  int lines = -1;
-  try {
-    lines = count_lines(open_text(name), needed);
-  } catch (const DoorFailure&) {
-    return failure;
-  }
-  if (lines < 0 || lines >= needed) return failure;
-  const std::string bytes = read_whole_file(*found);
-  if (bytes.empty()) return *found + " is empty; the door reads " + std::to_string(needed) + " lines";
-  if (lines_end_in_lf_alone(bytes))
-    return *found + " ends its lines with a line feed alone, as programs on this system write "
-                    "text, so the door reads it as " + count_of(lines, "line", "lines") +
-           "; it needs " + std::to_string(needed) + " lines ended by CR LF. " +
-           "Write it with vantrell-config build";
-  return *found + " ends after line " + std::to_string(lines) + "; the door reads " +
-         std::to_string(needed) + " lines" + (needed == 3 ? " before the level records" : "");
-}
-
-// The name the door file is known by: "SFDOORS.DAT" or "DOOR.SYS".
-std::string door_file_title(const DoorFileLayout& layout) { return ascii_upper(layout.Name); }
-
-// The lines of the door file that the door reads as `options` say.
-std::string lines_read_text(const RunOptions& options) {
-  if (options.DoorLayout.PlainPathPrefixLine == 0)
-    return "lines 1 to " + std::to_string(door_lines_needed(options.DoorLines, options.DoorLayout));
-  return options.DoorLines == LineRule::kNative ? "lines 1 to 13" : "34 lines";
-}
-
-// Why the door file cannot be read as `options` says. Where the default run
-// fails on a file that --native reads (LF line ends, or fewer than 34 lines),
-// says so.
-std::string door_file_cause(const RunOptions& options, const std::string& failure) {
-  const std::string& path = options.DoorFile;
-  const DoorFileLayout& layout = options.DoorLayout;
-  const std::string title = door_file_title(layout);
-  if (path.empty() && !find_entry_ignoring_case(".", layout.Name))
-    return title + " is not in the board directory (looked for in any letter case)";
-  if (!path.empty() && is_directory(path) && !find_entry_ignoring_case(path, layout.Name))
-    return title + " is not in " + path + " (looked for in any letter case)";
-  if (!path.empty() && !entry_exists(path)) return path + " (--door-file) does not exist";
-
-  TextSource opened = [&]() -> TextSource {
-    try {
-      return open_door_file(path, options.DoorLines, layout);
-    } catch (const DoorFailure&) {
-      return TextSource();
-    }
-  }();
-  if (opened.Descriptor < 0) return failure;
-  const std::string name = opened.Name;
-  const int needed = door_lines_needed(options.DoorLines, layout);
-  const int lines = count_lines(std::move(opened), needed);
-  if (lines >= needed) return failure;
-  if (lines == 0 && read_whole_file(name).empty())
-    return name + " is empty; the door reads " + lines_read_text(options);
-  if (layout.PlainPathPrefixLine == 0) {
-    if (lines < 0) return failure;
-    return name + " ends after line " + std::to_string(lines) + "; the door reads " + title + " " +
-           lines_read_text(options);
-  }
-  if (options.DoorLines == LineRule::kNative) {
-    if (lines < 0) return failure;
-    return name + " ends after line " + std::to_string(lines) +
-           "; with --native the door reads lines 1 to 13";
-  }
-
-  const int native_lines = count_lines(open_door_file(path, LineRule::kNative), kDoorLineCount);
-  const std::string fits_native =
-      native_lines >= door_lines_needed(LineRule::kNative)
-          ? "; run the door with --native, which reads such a file (lines 1 to 13)"
-          : "";
-  if (native_lines > lines) {
-    return name + ": its lines end in LF alone, as a host running on this system writes them; "
-                  "without --native a LF is no line end, so " +
-           (lines < 0 ? std::string("its first line passes 32767 bytes")
-                      : "the file ends after line " + std::to_string(lines)) +
-           fits_native;
-  }
-  if (lines < 0) return failure;
-  return name + " ends after line " + std::to_string(lines) + "; the door reads 34 lines" +
-         (fits_native.empty() ? ""
-                              : ". A host that writes fewer lines needs --native, which reads "
-                                "lines 1 to 13 only");
-}
-
 // The door's message, its bytes of code page 437 shown in UTF-8.
 std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.what()); }
 
@@ -138,30 +33,100 @@ std::string cause_of(const DoorFailure& failure) { return decode_cp437(failure.w
 // when it opens the file.
 std::string display_target(const ByteText& name, const NameMapping& names) {
   const PosixTarget target = resolve_output_name(name, names);
-  const std::string path = join_path(target.Directory, target.FileName);
+  const std::string path = shown_path(join_path(target.Directory, target.FileName));
   if (!may_create_in(target.Directory))
-    throw DoorFailure("the directory " + target.Directory + " does not let the door create " +
-                      target.FileName + " in it");
-  const EntryType type = entry_type(target.Directory, target.FileName);
-  if (type == EntryType::kMissing) {
-    // The door follows a link to the file it leads to, and one that leads
-    // nowhere is no place for a new file.
-    const std::optional<std::vector<std::string>> names = list_directory(target.Directory);
-    if (names && std::find(names->begin(), names->end(), target.FileName) != names->end())
-      throw DoorFailure(path + " is a symbolic link that leads nowhere; the door cannot write "
-                        "the display file through it");
-    check_replacement_target(target.Directory, target.FileName);
-    return path + " (a new file)";
-  }
-  if (type == EntryType::kDirectory)
-    throw DoorFailure(path + " is a directory; the door cannot put the display file there");
-  if (type == EntryType::kOther)
-    throw DoorFailure(path + " is not a regular file (a device, FIFO or socket); the door "
-                      "never replaces one");
-  if (type == EntryType::kUnknown)
-    throw DoorFailure(path + ": the system cannot tell what it is; the door fails there");
+    throw DoorFailure("the directory " + shown_path(target.Directory) +
+                      " does not let the door create " + target.FileName + " in it");
+  // The door's own refusal of a target, in its words: a directory, a device,
+  // a link that leads nowhere.
   check_replacement_target(target.Directory, target.FileName);
+  if (entry_type(target.Directory, target.FileName) == EntryType::kMissing)
+    return path + " (a new file)";
   return path + " (replacing the file there)";
+}
+
+// The directory a display file named `name` would go to, or throws
+// DoorFailure as the door would when it looks for that directory.
+std::string display_directory(const ByteText& name, const NameMapping& names) {
+  const PosixTarget target = resolve_output_name(name, names);
+  if (!may_create_in(target.Directory))
+    throw DoorFailure("the directory " + shown_path(target.Directory) +
+                      " does not let the door create a file in it");
+  return shown_path(target.Directory);
+}
+
+// Warnings for a display file prefix that is most likely meant otherwise:
+// one that names an existing directory without a separator after it (the
+// file goes beside that directory, its name starting with the directory's),
+// and one that makes a name starting with a dot, which a listing hides.
+void prefix_warnings(CheckReport& report, const ByteText& prefix, const std::string& what,
+                     const ByteText& file_name, const NameMapping& names) {
+  const PosixTarget target = resolve_output_name(file_name, names);
+  const std::string file = shown_path(join_path(target.Directory, target.FileName));
+  const bool dos = !is_native_name(prefix, names.Names);
+  const bool hidden =
+      !native_paths_have_drives() && !target.FileName.empty() && target.FileName[0] == '.';
+  // "." always names a directory; what it does wrong is hide the file.
+  if (!hidden && !prefix.empty() && prefix.back() != '\\' && prefix.back() != ':' &&
+      !(!dos && is_path_separator(prefix.back()))) {
+    const std::string separator(1, dos ? '\\' : path_separator());
+    std::optional<PosixTarget> directory;
+    try {
+      directory = resolve_output_name(prefix + separator + "X", names);
+    } catch (const DoorFailure&) {
+    }
+    if (directory)
+      report.Warnings.push_back(
+          what + " " + quoted_for_reading(prefix) + " names the directory " +
+          shown_path(directory->Directory) + " but does not end in " + separator +
+          ", so the file is " + file + ", beside it; end the prefix with " + separator +
+          " to put the file in the directory");
+  }
+  if (hidden)
+    report.Warnings.push_back(what + " " + quoted_for_reading(prefix) + " makes the file " + file +
+                              ", whose name starts with a dot, so listings and the host's file "
+                              "pickers hide it");
+}
+
+// Why the door could not write its log `log`: a missing directory, no right
+// to create the file, or something there that is no regular file. Nothing
+// when it could, as far as can be told without writing.
+std::optional<std::string> log_problem(const std::string& log) {
+  std::size_t name_start = log.size();
+  while (name_start > 0 && !is_path_separator(log[name_start - 1])) --name_start;
+  const std::string directory = name_start == 0 ? "."
+                                : name_start == 1 ? log.substr(0, 1)
+                                                  : log.substr(0, name_start - 1);
+  const std::string name = log.substr(name_start);
+  if (name.empty()) return "it names a directory, not a file";
+  if (!is_directory(directory))
+    return "the directory " + shown_path(directory) + " does not exist";
+  switch (entry_type(directory, name)) {
+    case EntryType::kMissing:
+      if (!may_create_in(directory))
+        return "the directory " + shown_path(directory) + " does not let the door create it";
+      return std::nullopt;
+    case EntryType::kRegular: return std::nullopt;
+    case EntryType::kDirectory: return std::string("it is a directory");
+    case EntryType::kOther:
+      return std::string("it is not a regular file (a device, FIFO or socket)");
+    case EntryType::kUnknown: return std::string("the system cannot tell what it is");
+  }
+  return std::nullopt;
+}
+
+// The report's line for --log, and a warning when the door cannot write it.
+void tell_log(CheckReport& report, const std::string& log) {
+  if (log.empty()) return;
+  const std::optional<std::string> problem = log_problem(log);
+  const std::string shown = shown_path(log);
+  if (!problem) {
+    report.Lines.push_back("log:           " + shown + " (a line appended each run)");
+    return;
+  }
+  report.Lines.push_back("log:           " + shown + " cannot be written: " + *problem);
+  report.Warnings.push_back("--log " + shown + ": the door cannot write its log there (" +
+                            *problem + "), and goes on without one");
 }
 
 // A level key that is a whole number, as its digits without leading zeros;
@@ -355,41 +320,58 @@ CheckReport check_board(const RunOptions& options) {
     padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
     report.Lines.push_back(padded + text);
   };
-  auto fail = [&report](const std::string& cause) {
+  // The log is the door's last step, but is named whatever comes before it.
+  auto fail = [&report, &options](const std::string& cause) {
+    tell_log(report, options.LogFile);
     report.DoorSucceeds = false;
-    report.Cause = cause;
+    report.Causes.push_back(cause);
     return report;
   };
-
-  DoorInfo door;
-  try {
-    door = read_door_info(options.DoorFile, options.DoorLines,
-                          last_door_line_placed(options.Codes, options.DoorLayout),
-                          options.DoorLayout);
-  } catch (const DoorFailure& failure) {
-    return fail(door_file_cause(options, cause_of(failure)));
-  }
-  const DoorFileLayout& layout = door.Layout;
+  const DoorFileLayout& layout = options.DoorLayout;
   const std::string title = door_file_title(layout);
   const bool door_sys = layout.PlainPathPrefixLine == 0;
-  const ByteText& level = door_line(door, layout.SecurityLevelLine);
+
+  // Without a door file (before the first caller, or on a host that writes
+  // it only while the door runs) everything that does not come from it is
+  // still checked.
+  DoorInfo door;
+  bool has_door = false;
+  try {
+    door = read_door_info(options.DoorFile, options.DoorLines,
+                          last_door_line_placed(options.Codes, layout), layout);
+    has_door = true;
+  } catch (const DoorFailure& failure) {
+    const std::string cause =
+        decode_cp437(door_file_cause(options.DoorFile, options.DoorLines, layout, failure.what()));
+    if (!door_file_missing(options.DoorFile, layout)) return fail(cause);
+    report.Causes.push_back(cause);
+    report.NoDoorFile = true;
+    add("door file", "none yet, so the caller's level, uploads and downloads" +
+                         std::string(door_sys || !options.PlainPrefix.empty()
+                                         ? ""
+                                         : " and the plain file's place (SFDOORS.DAT line 9)") +
+                         " are not checked; the rest is");
+  }
+  const ByteText level = has_door ? door_line(door, layout.SecurityLevelLine)
+                                  : ByteText(kMaxLineBytes + 1, 'x');  // no key is that long
   auto line_number = [](int line) { return " (line " + std::to_string(line) + ")"; };
-  add("door file", (door_sys ? title + " " + lines_read_text(options) + " (--door-sys)"
-                             : options.DoorLines == LineRule::kNative
-                                 ? std::string("lines 1 to 13 (--native)")
-                                 : std::string("34 lines")) +
-                       "; level " + quoted_for_reading(level) +
-                       line_number(layout.SecurityLevelLine) + ", uploads " +
-                       quoted_for_reading(door_line(door, layout.UploadCountLine)) +
-                       line_number(layout.UploadCountLine) + ", downloads " +
-                       quoted_for_reading(door_line(door, layout.DownloadCountLine)) +
-                       line_number(layout.DownloadCountLine));
+  if (has_door)
+    add("door file", (door_sys ? title + " " + lines_read_text(options.DoorLines, layout) + " (--door-sys)"
+                               : options.DoorLines == LineRule::kNative
+                                   ? std::string("lines 1 to 13 (--native)")
+                                   : std::string("34 lines")) +
+                         "; level " + quoted_for_reading(level) +
+                         line_number(layout.SecurityLevelLine) + ", uploads " +
+                         quoted_for_reading(door_line(door, layout.UploadCountLine)) +
+                         line_number(layout.UploadCountLine) + ", downloads " +
+                         quoted_for_reading(door_line(door, layout.DownloadCountLine)) +
+                         line_number(layout.DownloadCountLine));
 
   ConfigFile config;
   try {
     config = read_config(level);
   } catch (const DoorFailure& failure) {
-    return fail(short_file_cause("vantrell.cfg", 3, cause_of(failure)));
+    return fail(decode_cp437(config_file_cause(failure.what())));
   }
   const bool colour_prefix_given = !options.ColourPrefix.empty();
   add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
@@ -397,88 +379,110 @@ CheckReport check_board(const RunOptions& options) {
                            quoted_for_reading(config.Config.ColourPathPrefix) +
                            (colour_prefix_given ? " (--colour-prefix replaces it)" : ""));
   const LevelRecord& record = config.Level;
-  add("level record", "line " + std::to_string(config.RecordLine) + ", " +
-                          (config.Matched ? "key " + quoted_for_reading(record.LevelKey) + " matched"
-                                          : "no record has the key " + quoted_for_reading(level) +
-                                                ", so the last one (key " +
-                                                quoted_for_reading(record.LevelKey) + ") is used"));
+  if (has_door)
+    add("level record", config.Matched ? "line " + std::to_string(config.RecordLine) + ", key " +
+                                            quoted_for_reading(record.LevelKey) + " matched"
+                                      : unmatched_level_text(quoted_for_reading(level),
+                                                             quoted_for_reading(record.LevelKey),
+                                                             config.RecordLine));
+  else
+    add("level records", "every one read as the door reads them, to line " +
+                             std::to_string(config.RecordLine));
   tell_unknown_levels(report, "unknown level: ");
-  add("level", "description " + quoted_for_reading(record.LevelDescription) + ", download limit " +
-                   quoted_for_reading(record.DailyDownloadLimit) + ", time limit " +
-                   quoted_for_reading(record.DailyTimeLimit) + ", enforced ratio " +
-                   (record.EnforcedUploads == "0"
-                        ? std::string("none (N/A)")
-                        : quoted_for_reading(record.EnforcedUploads) + " to " +
-                              quoted_for_reading(record.EnforcedDownloads)));
+  if (has_door)
+    add("level", "description " + quoted_for_reading(record.LevelDescription) +
+                     ", download limit " + quoted_for_reading(record.DailyDownloadLimit) +
+                     ", time limit " + quoted_for_reading(record.DailyTimeLimit) +
+                     ", enforced ratio " +
+                     (record.EnforcedUploads == "0"
+                          ? std::string("none (N/A)")
+                          : quoted_for_reading(record.EnforcedUploads) + " to " +
+                                quoted_for_reading(record.EnforcedDownloads)));
 
   CallerSummary summary;
-  try {
-    summary = build_summary(door, config.Config, config.Level, options.Counts);
-  } catch (const DoorFailure& failure) {
-    const bool wide = options.Counts == CountRange::k32Bits;
-    auto reads = [wide](const ByteText& text, bool wide_range) {
-      try {
-        wide_range || wide ? wide_numeric_value(text) : numeric_value(text);
-        return true;
-      } catch (const DoorFailure&) {
-        return false;
-      }
-    };
-    const int line = reads(door_line(door, layout.UploadCountLine), false)
-                         ? layout.DownloadCountLine
-                         : layout.UploadCountLine;
-    // A host with unbounded counts: --native reads up to 32 bits.
-    const std::string hint = !wide && reads(door_line(door, line), true)
-                                 ? "; with --native the door reads counts from -2147483648 "
-                                   "to 2147483647"
-                                 : "";
-    // The door's message names the line and its text.
-    return fail(cause_of(failure) + hint);
+  if (has_door) {
+    try {
+      summary = build_summary(door, config.Config, config.Level, options.Counts);
+    } catch (const DoorFailure& failure) {
+      // The door's message names the line and its text.
+      return fail(decode_cp437(summary_failure_cause(door, options.Counts, failure.what())));
+    }
+    add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
+                            std::to_string(summary.RatioDownloads) + " (uploads " +
+                            std::to_string(summary.UploadCount) + ", downloads " +
+                            std::to_string(summary.DownloadCount) + ")");
+    for (const WideLine& wide : find_wide_lines(summary, typical_host_widths()))
+      report.Warnings.push_back(wide_line_warning(
+          wide, summary, config.RecordLine,
+          title + " line " + std::to_string(layout.SecurityLevelLine)));
+  } else {
+    summary.ColourPathPrefix = config.Config.ColourPathPrefix;
   }
-  add("caller ratio", std::to_string(summary.RatioUploads) + " to " +
-                          std::to_string(summary.RatioDownloads) + " (uploads " +
-                          std::to_string(summary.UploadCount) + ", downloads " +
-                          std::to_string(summary.DownloadCount) + ")");
 
-  for (const WideLine& wide : find_wide_lines(summary, typical_host_widths()))
-    report.Warnings.push_back(wide_line_warning(
-        wide, summary, config.RecordLine, title + " line " + std::to_string(layout.SecurityLevelLine)));
-
+  // Both display files are looked at, so that every missing directory is
+  // named in one pass.
+  std::vector<std::string> causes;
   summary.ColourPathPrefix = colour_prefix(options, summary.ColourPathPrefix);
-  const std::string colour_source = colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3";
+  const std::string prefix_source = colour_prefix_given ? "--colour-prefix" : "vantrell.cfg line 3";
   const NameMapping names{options.Names, options.Drives};
   const ByteText colour_name = colour_file_name(summary, options.Names);
+  const std::string colour_source =
+      prefix_source + (has_door ? ", " + title + " line " +
+                                      std::to_string(layout.SecurityLevelLine)
+                                : std::string());
   try {
-    check_colour_level(summary.SecurityLevel);
-    add("colour file", quoted_for_reading(colour_name) + " (" + colour_source + ", " + title +
-                           " line " + std::to_string(layout.SecurityLevelLine) +
-                           ", \"sec.clr\") goes to " + display_target(colour_name, names));
+    if (has_door) {
+      check_colour_level(summary.SecurityLevel);
+      add("colour file", quoted_for_reading(colour_name) + " (" + colour_source +
+                             ", \"sec.clr\") goes to " + display_target(colour_name, names));
+    } else {
+      add("colour file", quoted_for_reading(summary.ColourPathPrefix) +
+                             ", the level and \"sec.clr\" go to " +
+                             display_directory(colour_name, names));
+    }
+    prefix_warnings(report, summary.ColourPathPrefix, "the colour prefix (" + prefix_source + ")",
+                    colour_name, names);
   } catch (const DoorFailure& failure) {
-    return fail("colour file " + quoted_for_reading(colour_name) + " (" + colour_source + " " +
-                quoted_for_reading(summary.ColourPathPrefix) + ", " + title + " line " +
-                std::to_string(layout.SecurityLevelLine) + " " +
-                quoted_for_reading(summary.SecurityLevel) + ", \"sec.clr\"): " + cause_of(failure));
+    causes.push_back("colour file " + quoted_for_reading(colour_name) + " (" + prefix_source + " " +
+                     quoted_for_reading(summary.ColourPathPrefix) +
+                     (has_door ? ", " + title + " line " +
+                                     std::to_string(layout.SecurityLevelLine) + " " +
+                                     quoted_for_reading(summary.SecurityLevel)
+                               : std::string()) +
+                     ", \"sec.clr\"): " + cause_of(failure));
   }
-  const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
-  summary.PlainPathPrefix = plain.Prefix;
-  const ByteText plain_name = plain_file_name(summary, plain.Names);
   const std::string plain_source = !options.PlainPrefix.empty() ? "--plain-prefix"
                                    : door_sys ? "the directory of " + title
                                               : "SFDOORS.DAT line 9";
-  try {
-    add("plain file", quoted_for_reading(plain_name) + " (" + plain_source +
-                          ", \"sec.bbs\") goes to " +
-                          display_target(plain_name, {plain.Names, options.Drives}));
-  } catch (const DoorFailure& failure) {
-    return fail("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
-                quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " + cause_of(failure));
+  if (has_door || door_sys || !options.PlainPrefix.empty()) {
+    const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
+    summary.PlainPathPrefix = plain.Prefix;
+    const ByteText plain_name = plain_file_name(summary, plain.Names);
+    const NameMapping plain_names{plain.Names, options.Drives};
+    try {
+      add("plain file", quoted_for_reading(plain_name) + " (" + plain_source +
+                            ", \"sec.bbs\") goes to " + display_target(plain_name, plain_names));
+      prefix_warnings(report, summary.PlainPathPrefix, "the plain prefix (" + plain_source + ")",
+                      plain_name, plain_names);
+    } catch (const DoorFailure& failure) {
+      causes.push_back("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
+                       quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " +
+                       cause_of(failure));
+    }
   }
+  if (!causes.empty()) {
+    tell_log(report, options.LogFile);
+    report.Causes.insert(report.Causes.end(), causes.begin(), causes.end());
+    report.DoorSucceeds = false;
+    return report;
+  }
+  tell_log(report, options.LogFile);
   if (options.Codes == DisplayCodes::kValues) {
     add("own values", own_values_text(colour_prefix_given, plain_source));
     if (!colour_prefix_given)
       report.Warnings.push_back(shared_colour_file_warning(colour_name, summary.SecurityLevel));
   }
-  add("display codes", codes_text(options.Codes, summary, door));
-  report.DoorSucceeds = true;
+  if (has_door) add("display codes", codes_text(options.Codes, summary, door));
+  report.DoorSucceeds = has_door;
   return report;
 }

@@ -87,7 +87,10 @@ TEST(ParseBoardText, RefusesWithFileAndLine) {
       {"short escape", "owner: \"\\x4\"\n", "BOARD.txt:1: inside quotes a backslash starts"},
       {"no code page 437 form", "owner: 5 \xE2\x82\xAC\n",
        "BOARD.txt:1: \"\xE2\x82\xAC\" has no code page 437 form"},
-      {"not UTF-8", "owner: \xC3(\n", "BOARD.txt:1: the text is not UTF-8"},
+      {"not UTF-8", "owner: O\nboard: \xC3(\n",
+       "BOARD.txt: the file is not UTF-8 text (the byte C3 on line 2 is no part of a UTF-8 "
+       "character): it may be saved in what Windows Notepad calls \"ANSI\"; save it as UTF-8 (in "
+       "Notepad: Save As, Encoding UTF-8)"},
       {"ratio without downloads", header + level + "ratio: 1\n",
        "BOARD.txt:8: the ratio has no downloads side"},
       {"quoted ratio without downloads", header + level + "ratio: \"1 to 2\"\n",

@@ -266,8 +266,9 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        },
        0, "level record:  line 5, key \"20\" matched"},
       {"a level without a record", [](const TempDir& b) { set_door_line(b, 11, "99"); }, 0,
-       "level record:  line 6, no record has the key \"99\", so the last one (key \"30\") is used\n"
-       "unknown level: a caller whose level has no record gets the last one, key \"30\" "
+       "level record:  no record has the key \"99\", so the last one (key \"10\", vantrell.cfg line "
+       "6) is used\n"
+       "unknown level: a caller whose level has no record gets the last one, key \"10\" "
        "(vantrell.cfg line 6)"},
       {"an existing file replaced under its own name",
        [](const TempDir& b) { write_file(b / "display/20sec.clr", "old\r\n"); }, 0,
@@ -308,7 +309,24 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
        [](const TempDir& b) {
          set_config(b, {"Mara", "Lantern", "NOWHERE\\", kLevel10, kLevel20, kLevel30});
        },
-       1, "display file directory \"NOWHERE\" not found in \".\""},
+       1, "display file directory \"NOWHERE\" not found in "},
+      {"lines of vantrell.cfg ended by LF alone",
+       [](const TempDir& b) { write_file(b / "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n"); }, 1,
+       "vantrell.cfg ends its lines with a line feed alone"},
+      {"lines of SFDOORS.DAT ended by LF alone",
+       [](const TempDir& b) {
+         std::string lf = example_file("SFDOORS.DAT");
+         for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+         write_file(b / "SFDOORS.DAT", lf);
+       },
+       1, "run the door with --native"},
+      {"both display directories missing",
+       [](const TempDir& b) {
+         std::filesystem::remove_all(b / "display");
+         set_door_line(b, 9, "TEXT\\");
+       },
+       1, "cause:         plain file \"TEXT\\sec.bbs\" (SFDOORS.DAT line 9 \"TEXT\\\", \"sec.bbs\"): "
+          "display file directory \"TEXT\" not found in "},
       {"the level names a subdirectory",
        [](const TempDir& b) {
          std::filesystem::create_directory(b / "display/SUB");
@@ -320,7 +338,7 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
           "\"sec.bbs\"): display file directory \"NOWHERE\" not found"},
       {"a directory where the colour file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/20SEC.CLR"); }, 1,
-       "./display/20SEC.CLR is a directory"},
+       "./display/20SEC.CLR is not a regular file (a directory, device, FIFO or socket)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -332,7 +350,16 @@ TEST(ConfigTool, CheckAgreesWithTheDoor) {
     EXPECT_EQ(before, snapshot(board.path())) << "check wrote something";
     EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
     EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
-    EXPECT_EQ(c.status, run_door(board.path()).Status) << "the door disagrees";
+    const ProgramRun door = run_program(VANTRELL_BINARY, {"--log", "door.log"}, board.path());
+    EXPECT_EQ(c.status, door.Status) << "the door disagrees";
+    if (c.status == 0) continue;
+    // The log names the cause that check names, in the same words.
+    std::string cause = read_file(board / "door.log").value_or("");
+    const std::size_t failed = cause.find(" failed: ");
+    ASSERT_NE(std::string::npos, failed) << cause;
+    cause = cause.substr(failed + 9, cause.find("; door file ") - failed - 9);
+    if (cause.back() == '\n') cause.pop_back();
+    EXPECT_NE(std::string::npos, check.Out.find(cause)) << check.Out << "\nthe log: " << cause;
   }
 }
 
@@ -342,6 +369,108 @@ TEST(ConfigTool, CheckTakesTheBoardDirectory) {
   const ProgramRun check = run_config("/", {"check", board.path()});
   EXPECT_EQ(0, check.Status) << check.Out << check.Err;
   EXPECT_EQ(2, run_config("/", {"check", board / "missing"}).Status);
+}
+
+// The shipped example is a board to copy: nothing in it is warned about.
+TEST(ConfigTool, TheExampleBoardPassesAStrictCheck) {
+  TempDir board(false);
+  install_example(board);
+  const ProgramRun check = run_config(board.path(), {"check", "--strict"});
+  EXPECT_EQ(0, check.Status) << check.Out << check.Err;
+  EXPECT_EQ("", check.Err);
+}
+
+// Before the first caller there is no door file: check says so and checks the
+// rest, every missing directory named at once with the command that makes it.
+TEST(ConfigTool, CheckRunsBeforeTheFirstCaller) {
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "SFDOORS.DAT");
+  const std::string here = std::filesystem::canonical(board.path()).string();
+  const ProgramRun ready = run_config(board.path(), {"check"});
+  EXPECT_EQ(1, ready.Status);
+  EXPECT_EQ(0u, ready.Out.find("door file:     none yet, so the caller's level, uploads and "
+                               "downloads and the plain file's place (SFDOORS.DAT line 9) are "
+                               "not checked; the rest is\n"))
+      << ready.Out;
+  for (const std::string& line :
+       {std::string("colour file:   \"DISPLAY\\\", the level and \"sec.clr\" go to ./display\n"),
+        "cause:         SFDOORS.DAT is not in the board directory " + here +
+            " (looked for in any letter case)\n",
+        std::string("ready:         everything else is")})
+    EXPECT_NE(std::string::npos, ready.Out.find(line)) << ready.Out;
+
+  std::filesystem::remove_all(board / "display");
+  const ProgramRun missing = run_config(board.path(), {"check", "--plain-prefix", "TEXT\\SUB\\"});
+  EXPECT_EQ(1, missing.Status);
+  for (const std::string& line :
+       {"display file directory \"DISPLAY\" not found in " + here + "; make it with mkdir -p " +
+            here + "/DISPLAY\n",
+        "display file directory \"TEXT\" not found in " + here + "; make it with mkdir -p " + here +
+            "/TEXT/SUB\n"})
+    EXPECT_NE(std::string::npos, missing.Out.find(line)) << missing.Out;
+  EXPECT_EQ(std::string::npos, missing.Out.find("ready:")) << missing.Out;
+
+  // Made as told, the board passes but for the door file.
+  std::filesystem::create_directories(board / "DISPLAY");
+  std::filesystem::create_directories(board / "TEXT/SUB");
+  EXPECT_NE(std::string::npos, run_config(board.path(), {"check", "--plain-prefix", "TEXT\\SUB\\"})
+                                   .Out.find("ready:"));
+  // DOOR.SYS gives the plain file's place without the file.
+  EXPECT_NE(std::string::npos, run_config(board.path(), {"check", "--door-sys"})
+                                   .Out.find("plain file:    \"SEC.BBS\" (the directory of DOOR.SYS"));
+}
+
+// A prefix that is most likely meant otherwise, and a log the door cannot
+// write, are warned about; the door's verdict stays as it is.
+TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> options;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"a directory without its separator", {"--plain-prefix", "out"},
+       "the plain prefix (--plain-prefix) \"out\" names the directory ./out but does not end in "
+       "\\, so the file is ./OUTSEC.BBS, beside it"},
+      {"the same as a native name", {"--native", "--plain-prefix", "out"},
+       "names the directory ./out but does not end in /, so the file is ./outSEC.BBS"},
+      {"a prefix that names no directory", {"--plain-prefix", "old"}, ""},
+      {"a hidden name", {"--native", "--plain-prefix", "."},
+       "the plain prefix (--plain-prefix) \".\" makes the file ./.SEC.BBS, whose name starts with "
+       "a dot"},
+      {"a log in a missing directory", {"--log", "/nonexistent-vantrell/v.log"},
+       "--log /nonexistent-vantrell/v.log: the door cannot write its log there (the directory "
+       "/nonexistent-vantrell does not exist)"},
+      {"a log that is a directory", {"--log", "out"}, "--log out: the door cannot write its log "
+       "there (it is a directory)"},
+      {"a log it can write", {"--log", "node.log"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_example(board);
+    std::filesystem::create_directory(board / "out");
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun check = run_config(board.path(), args);
+    EXPECT_EQ(0, check.Status) << check.Err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(std::string::npos, check.Err.find("prefix")) << check.Err;
+      EXPECT_EQ(std::string::npos, check.Err.find("--log")) << check.Err;
+    } else {
+      EXPECT_NE(std::string::npos, check.Err.find(c.warning)) << check.Err;
+    }
+  }
+  // The log is named on a board that fails before the display files too.
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "vantrell.cfg");
+  const ProgramRun failing = run_config(board.path(), {"check", "--log", "/nonexistent-vantrell/v.log"});
+  EXPECT_EQ(1, failing.Status);
+  EXPECT_NE(std::string::npos, failing.Err.find("--log /nonexistent-vantrell/v.log: the door cannot "
+                                                "write its log there"))
+      << failing.Err;
 }
 
 // Runs vantrell-config with the file `input` of `directory` as its standard input.
@@ -484,6 +613,10 @@ TEST(ConfigTool, MessagesNameTheCause) {
       {"NULs without a mark", "BOARD.txt", std::string("o\0w\0n\0", 6), {"build", "BOARD.txt"}, 1,
        "BOARD.txt: the file holds 3 NUL bytes, which no UTF-8 text has: it may be UTF-16 without a "
        "byte order mark"},
+      {"saved as Notepad's \"ANSI\"", "BOARD.txt", "owner: Ren\xE9" "e\n", {"build", "BOARD.txt"}, 1,
+       "vantrell-config: BOARD.txt: the file is not UTF-8 text (the byte E9 on line 1 is no part "
+       "of a UTF-8 character): it may be saved in what Windows Notepad calls \"ANSI\"; save it as "
+       "UTF-8 (in Notepad: Save As, Encoding UTF-8)"},
       {"an empty text", "BOARD.txt", "", {"build", "BOARD.txt"}, 1,
        "vantrell-config: BOARD.txt: the file is empty; a board text starts with \"owner:\""},
       {"comments alone", "BOARD.txt", "# nothing yet\n\n", {"build", "BOARD.txt"}, 1,

@@ -17,11 +17,11 @@ const char kExampleText[] =
     "board: The Lantern Room\n"
     "colour prefix: DISPLAY\\\n"
     "\n"
-    "level: 10\n"
-    "description: New caller, not yet verified\n"
-    "download limit: 5\n"
-    "time limit: 30\n"
-    "ratio: none\n"
+    "level: 30\n"
+    "description: Trusted Member\n"
+    "download limit: 100\n"
+    "time limit: 120\n"
+    "ratio: 1 to 5\n"
     "\n"
     "level: 20\n"
     "description: Regular Member\n"
@@ -29,11 +29,11 @@ const char kExampleText[] =
     "time limit: 60\n"
     "ratio: 1 to 3\n"
     "\n"
-    "level: 30\n"
-    "description: Trusted Member\n"
-    "download limit: 100\n"
-    "time limit: 120\n"
-    "ratio: 1 to 5\n";
+    "level: 10\n"
+    "description: New caller, not yet verified\n"
+    "download limit: 5\n"
+    "time limit: 30\n"
+    "ratio: none\n";
 
 std::string example_file(const std::string& name) {
   return read_file(std::string(VANTRELL_EXAMPLE_DIR) + "/" + name).value_or("missing");

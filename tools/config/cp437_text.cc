@@ -54,3 +54,12 @@ ByteText encode_cp437(std::string_view utf8, const std::string& where) {
   }
   return out;
 }
+
+std::size_t first_byte_not_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8_sequence_length(text.substr(at));
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}

@@ -19,4 +19,8 @@ std::string decode_cp437(std::string_view bytes);
 // short).
 ByteText encode_cp437(std::string_view utf8, const std::string& where);
 
+// The offset of the first byte of `text` that starts no UTF-8 sequence or
+// starts one cut short; std::string_view::npos when there is none.
+std::size_t first_byte_not_utf8(std::string_view text);
+
 #endif

@@ -83,8 +83,8 @@ void require_directory_of(const std::string& path) {
   const std::string directory = path.substr(0, slash - 1);
   std::error_code ignored;
   if (std::filesystem::is_directory(directory + path[slash - 1], ignored)) return;
-  throw ToolFailure(path + ": the directory " + directory + " does not exist; create it first " +
-                    "(mkdir " + (native_paths_have_drives() ? "" : "-p ") + directory +
+  throw ToolFailure(shown_path(path) + ": the directory " + shown_path(directory) +
+                    " does not exist; create it first (" + make_directory_command(directory) +
                     ") and build again");
 }
 
@@ -248,7 +248,10 @@ int check(const std::vector<std::string>& args) {
   } else {
     text += "verdict:       the door shows the failure report (FILE NOT FOUND) and exits with "
             "status 1\n";
-    text += "cause:         " + report.Cause + "\n";
+    for (const std::string& cause : report.Causes) text += "cause:         " + cause + "\n";
+    if (report.NoDoorFile && report.Causes.size() == 1)
+      text += "ready:         everything else is: the door writes both display files once the "
+              "host writes the door file\n";
   }
   print_to(stdout, text);
   std::fflush(stdout);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "cp437_text.h"
+
 namespace {
 
 bool starts_with(std::string_view bytes, std::string_view prefix) {
@@ -71,11 +73,17 @@ std::optional<std::string> foreign_encoding(std::string_view bytes) {
   if (nuls > 0)
     return "holds " + count_of(nuls, "NUL byte", "NUL bytes") +
            ", which no UTF-8 text has: it may be UTF-16 without a byte order mark" + save;
+  const std::size_t bad = first_byte_not_utf8(bytes);
+  if (bad != std::string_view::npos) {
+    static const char kHex[] = "0123456789ABCDEF";
+    const unsigned char byte = static_cast<unsigned char>(bytes[bad]);
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + bad, '\n'));
+    return std::string("is not UTF-8 text (the byte ") + kHex[byte >> 4] + kHex[byte & 0x0F] +
+           " on line " + std::to_string(line) + " is no part of a UTF-8 character): it may be "
+           "saved in what Windows Notepad calls \"ANSI\"" + save;
+  }
   return std::nullopt;
-}
-
-bool lines_end_in_lf_alone(std::string_view bytes) {
-  return bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
 }
 
 std::string count_of(std::size_t count, const std::string& one, const std::string& many) {

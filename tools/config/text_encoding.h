@@ -8,14 +8,11 @@
 // What the tools can tell about a file's bytes before reading its lines.
 
 // When `bytes` are no UTF-8 text but another encoding, told by its byte order
-// mark (UTF-16 or UTF-32, either byte order) or by NUL bytes: how to say so
-// after the file's name ("is UTF-16 ...; save it as UTF-8"). Nothing for UTF-8
-// with or without its byte order mark.
+// mark (UTF-16 or UTF-32, either byte order), by NUL bytes or by a byte that
+// starts no UTF-8 character (a Windows code page, what Notepad calls "ANSI"):
+// how to say so after the file's name ("is UTF-16 ...; save it as UTF-8").
+// Nothing for UTF-8 with or without its byte order mark.
 std::optional<std::string> foreign_encoding(std::string_view bytes);
-
-// True when `bytes` hold a line feed and no CR at all: lines ended as this
-// system ends them, where the host and the door end them with CR LF.
-bool lines_end_in_lf_alone(std::string_view bytes);
 
 // Which of the door's own files `bytes`, read from the file `path`, are as far
 // as the name and the bytes tell: the door's configuration (named

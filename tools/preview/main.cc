@@ -24,6 +24,7 @@
 #include "screen/screen.h"
 #include "screen_html.h"
 #include "summary/caller_summary.h"
+#include "input/failure_causes.h"
 #include "text_encoding.h"
 #include "tool_failure.h"
 #include "tool_io.h"
@@ -38,18 +39,25 @@ constexpr int kColumns = 80;
 constexpr std::size_t kMostDisplayBytes = 64 * 1024;
 
 const char kUsage[] =
-    "Usage: vantrell-preview FILE... [--board DIR] [--values FILE] [--codes NAME] [--html OUT.html]\n"
+    "Usage: vantrell-preview FILE... [--board DIR] [--door-file PATH] [--door-sys]\n"
+    "                        [--values FILE] [--codes NAME] [--html OUT.html]\n"
     "       vantrell-preview --help | --version\n";
 
 const char kHelp[] =
     "Shows display files as this board's caller would see them: the host's display\n"
     "codes filled in, code page 437 shown as UTF-8, the ANSI sequences passed to the\n"
     "terminal. The security level and the files uploaded and downloaded come from\n"
-    "SFDOORS.DAT, read as the door reads it; the other codes get sample values,\n"
-    "which a note above the screen names.\n"
+    "the door file (SFDOORS.DAT, or DOOR.SYS with --door-sys), read as the door\n"
+    "reads it; the other codes get sample values, which a note above the screen\n"
+    "names.\n"
     "\n"
-    "  --board DIR    the board directory holding SFDOORS.DAT (default: the current\n"
-    "                 one; without a door file there, every value is a sample)\n"
+    "  --board DIR    the board directory holding the door file and vantrell.cfg\n"
+    "                 (default: the current one; without a door file there, every\n"
+    "                 value is a sample)\n"
+    "  --door-file PATH  read the door file PATH, or the door file in the directory\n"
+    "                 PATH, as the door run in the board directory takes it\n"
+    "  --door-sys     the door file is DOOR.SYS (door.sys in any letter case), as\n"
+    "                 the door's --door-sys reads it\n"
     "  --values FILE  take the values of the display codes from FILE\n"
     "                 (\"home town: HARBOR FALLS\", see vantrell-preview(1))\n"
     "  --codes NAME   the files carry the codes the door writes with --codes NAME:\n"
@@ -144,15 +152,24 @@ struct BoardCaller {
   int RecordLine = 0;
 };
 
-// Reads the door file of `directory` as the door would, and its configuration
-// when it can. Nothing when there is no door file and `required` is false.
-std::optional<BoardCaller> read_board_caller(const std::string& directory, bool required) {
-  const std::optional<std::string> found = find_entry_ignoring_case(directory, "sfdoors.dat");
-  if (!found) {
-    if (!required) return std::nullopt;
-    throw ToolFailure(directory + ": no SFDOORS.DAT there (looked for in any letter case); the "
-                                  "preview takes the caller's level and counts from it");
-  }
+// Which door file the caller's values come from: the door's own options.
+struct DoorFileChoice {
+  std::string DoorFile;  // --door-file: a file or a directory, as the door takes it
+  bool DoorSys = false;  // --door-sys
+};
+
+// Reads the door file of `directory` as the door run there with `choice`
+// would, and its configuration when it can. Nothing when there is no door
+// file and `required` is false.
+std::optional<BoardCaller> read_board_caller(const std::string& directory,
+                                             const DoorFileChoice& choice, bool required) {
+  const DoorFileLayout& layout = choice.DoorSys ? kDoorSys : kSfdoorsDat;
+  // As --door-sys sets them for the door.
+  const LineRule lines = choice.DoorSys ? LineRule::kNative : LineRule::kDos;
+  const CountRange counts = choice.DoorSys ? CountRange::k32Bits : CountRange::k16Bits;
+  if (!is_directory(directory))
+    throw ToolFailure(shown_path(directory) + " (--board) is no directory; the preview takes the "
+                      "caller's level and counts from the door file there");
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(directory);
   struct Back {
@@ -162,20 +179,23 @@ std::optional<BoardCaller> read_board_caller(const std::string& directory, bool 
     }
     std::filesystem::path path;
   } back{before};
+  if (door_file_missing(choice.DoorFile, layout)) {
+    if (!required) return std::nullopt;
+    throw ToolFailure(decode_cp437(door_file_cause(choice.DoorFile, lines, layout, "")) +
+                      "; the preview takes the caller's level and counts from it");
+  }
   BoardCaller caller;
-  caller.DoorFileName = directory == "."                           ? *found
-                        : is_path_separator(directory.back()) ? directory + *found
-                                                              : directory + path_separator() + *found;
   DoorInfo door;
   try {
-    door = read_door_info();
+    door = read_door_info(choice.DoorFile, lines, 0, layout);
   } catch (const DoorFailure& failure) {
-    throw ToolFailure(caller.DoorFileName + ": the door cannot read it (" +
-                      decode_cp437(failure.what()) + "); vantrell-config check says more");
+    throw ToolFailure(decode_cp437(door_file_cause(choice.DoorFile, lines, layout, failure.what())) +
+                      "; the door cannot read it (vantrell-config check says more)");
   }
+  caller.DoorFileName = directory == "." ? door.Name : join_path(directory, door.Name);
   ConfigFile config;
   try {
-    config = read_config(door_line(door, kSecurityLevelLine));
+    config = read_config(door_line(door, layout.SecurityLevelLine));
     caller.HasConfig = true;
     caller.RecordLine = config.RecordLine;
   } catch (const DoorFailure&) {
@@ -183,9 +203,10 @@ std::optional<BoardCaller> read_board_caller(const std::string& directory, bool 
     // long lines cannot be put down to their texts.
   }
   try {
-    caller.Summary = build_summary(door, config.Config, config.Level);
+    caller.Summary = build_summary(door, config.Config, config.Level, counts);
   } catch (const DoorFailure& failure) {
-    throw ToolFailure(caller.DoorFileName + ": " + decode_cp437(failure.what()) +
+    throw ToolFailure(caller.DoorFileName + ": " +
+                      decode_cp437(summary_failure_cause(door, counts, failure.what())) +
                       "; the door fails on this board (vantrell-config check says more)");
   }
   return caller;
@@ -269,6 +290,14 @@ int preview(const std::vector<std::string>& args) {
     if (!codes)
       throw UsageError("--codes \"" + name + "\": not one of " + kDisplayCodeNames);
   };
+  DoorFileChoice choice;
+  bool door_file_given = false;
+  auto take_door_file = [&](const std::string& path) {
+    if (door_file_given) throw UsageError("--door-file is given twice");
+    if (path.empty()) throw UsageError("--door-file needs a path");
+    door_file_given = true;
+    choice.DoorFile = path;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h" || asks_for_help(args[i])) throw HelpAsked{};
     if (args[i].rfind("--codes=", 0) == 0) {
@@ -276,6 +305,13 @@ int preview(const std::vector<std::string>& args) {
     } else if (args[i] == "--codes") {
       if (i + 1 == args.size()) throw UsageError("--codes needs a name");
       take_codes(args[++i]);
+    } else if (args[i] == "--door-sys") {
+      choice.DoorSys = true;
+    } else if (args[i].rfind("--door-file=", 0) == 0) {
+      take_door_file(args[i].substr(12));
+    } else if (args[i] == "--door-file") {
+      if (i + 1 == args.size()) throw UsageError("--door-file needs a path");
+      take_door_file(args[++i]);
     } else if (args[i] == "--values" || args[i] == "--html" || args[i] == "--board") {
       if (i + 1 == args.size()) throw UsageError(args[i] + " needs a " +
                                                  (args[i] == "--board" ? "directory" : "file name"));
@@ -306,12 +342,12 @@ int preview(const std::vector<std::string>& args) {
   }
   std::optional<BoardCaller> caller;
   try {
-    caller = read_board_caller(board_directory.empty() ? "." : board_directory,
-                               !board_directory.empty());
+    caller = read_board_caller(board_directory.empty() ? "." : board_directory, choice,
+                               !board_directory.empty() || door_file_given);
   } catch (const ToolFailure& failure) {
     // A board named on the command line must be readable; the current
     // directory only may be one.
-    if (!board_directory.empty()) throw;
+    if (!board_directory.empty() || door_file_given) throw;
     print_message(kProgram, std::string("warning: ") + failure.what() + "; sample values used");
   }
 
@@ -334,7 +370,8 @@ int preview(const std::vector<std::string>& args) {
   if (screen_codes == DisplayCodes::kValues) samples.clear();
   std::string note;
   if (samples.size() == sample_host_values().size() - kScreenControls.size())
-    note = "Samples: every value the host fills in (no SFDOORS.DAT in this directory)";
+    note = "Samples: every value the host fills in (no " +
+           door_file_title(choice.DoorSys ? kDoorSys : kSfdoorsDat) + " in this directory)";
   else if (!samples.empty())
     note = "Samples: " + code_names(samples);
 

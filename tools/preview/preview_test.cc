@@ -228,6 +228,47 @@ TEST(Preview, ShowsThisBoardsCaller) {
       << page;
 }
 
+// DOOR.SYS gives the caller's values as the door reads it, where the door
+// options say it is.
+TEST(Preview, ReadsDoorSysAsTheDoorDoes) {
+  TempDir board(false);
+  install_example(board);
+  std::filesystem::remove(board / "SFDOORS.DAT");
+  std::filesystem::create_directory(board / "node");
+  std::string door_sys;
+  for (int line = 1; line <= 52; ++line)
+    door_sys += (line == 15 ? "50" : line == 28 ? "3" : line == 29 ? "27" : "x") + std::string("\n");
+  write_file(board / "node/Door.Sys", door_sys);
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {"--door-sys", "--door-file", "node"}, board.path())
+                   .Status);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"node/SEC.BBS", "--door-sys", "--door-file", "node"},
+        std::vector<std::string>{"node/SEC.BBS", "--door-file=node/Door.Sys", "--door-sys"}}) {
+    SCOPED_TRACE(args[2]);
+    const ProgramRun shown = run_preview(board.path(), args);
+    EXPECT_EQ(0, shown.Status) << shown.Err;
+    for (const char* row : {"Your Security Level    : 50\r\n", "You've Uploaded        : 3 Files",
+                            "You've Downloaded      : 27 Files"})
+      EXPECT_NE(std::string::npos, shown.Out.find(row)) << row << visible(shown.Out);
+  }
+  // Read as SFDOORS.DAT it would give the wrong lines: refused, as the door refuses it.
+  const ProgramRun wrong = run_preview(board.path(), {"node/SEC.BBS", "--door-file", "node/Door.Sys"});
+  EXPECT_EQ(1, wrong.Status);
+  EXPECT_NE(std::string::npos, wrong.Err.find("node/Door.Sys is a DOOR.SYS, which the door reads "
+                                              "only with --door-sys"))
+      << wrong.Err;
+  EXPECT_EQ("", wrong.Out);
+  // A door file named on the command line must be there.
+  const ProgramRun missing = run_preview(board.path(), {"node/SEC.BBS", "--door-sys"});
+  EXPECT_EQ(0, missing.Status) << "the board directory only may hold one";
+  EXPECT_EQ(0u, missing.Out.find("Samples: every value the host fills in (no DOOR.SYS in this "
+                                 "directory)"));
+  EXPECT_EQ(1, run_preview(board.path(), {"node/SEC.BBS", "--door-file", "gone"}).Status);
+  EXPECT_EQ("vantrell-preview: gone (--board) is no directory; the preview takes the caller's "
+            "level and counts from the door file there\n",
+            run_preview(board.path(), {"node/SEC.BBS", "--board", "gone"}).Err);
+}
+
 TEST(Preview, WithoutADoorFileEveryValueIsASample) {
   TempDir board(false);
   install_example(board);
@@ -242,8 +283,10 @@ TEST(Preview, WithoutADoorFileEveryValueIsASample) {
   TempDir empty(false);
   const ProgramRun named = run_preview("/", {board / "display/SEC.BBS", "--board", empty.path()});
   EXPECT_EQ(1, named.Status);
-  EXPECT_EQ("vantrell-preview: " + empty.path() + ": no SFDOORS.DAT there (looked for in any "
-            "letter case); the preview takes the caller's level and counts from it\n",
+  EXPECT_EQ("vantrell-preview: SFDOORS.DAT is not in the board directory " +
+                std::filesystem::canonical(empty.path()).string() +
+                " (looked for in any letter case); the preview takes the caller's level and "
+                "counts from it\n",
             named.Err);
   EXPECT_EQ("", named.Out);
 }
