@@ -22,11 +22,19 @@ struct DisplayFile {
 // replaced file's permission bits are kept, and its owner and group where the
 // process may set them; a new one gets 0666 less the umask. Throws
 // DoorFailure, creating and changing nothing, when the name is refused, a
-// directory is missing or cannot be read, a link leads nowhere (or out of a
-// sticky directory that everyone may write, owned by another user), what
-// stands at the target is no regular file (a directory, device, FIFO or
-// socket), or the file cannot be created.
+// directory is missing or cannot be read, a link leads nowhere (or, at any
+// link on the way, a directory's too, out of a sticky directory that everyone
+// may write, owned by another user), what stands at the target is no regular
+// file (a directory, device, FIFO or socket), or the file cannot be created.
 DisplayFile open_display(const ByteText& name, const NameMapping& mapping = {});
+
+// Maps both names as open_display does, then throws DoorFailure where
+// open_display would refuse either target (its name, a directory, a link,
+// what stands there), the colour file's first, creating and changing nothing.
+// Before either is checked, a file at each is noted as one of the run's own
+// (remember_target), whichever of them fails.
+void check_display_targets(const ByteText& colour, const NameMapping& colour_mapping,
+                           const ByteText& plain, const NameMapping& plain_mapping);
 
 // Writes `text` and CR LF, every byte handed to the file system before it
 // returns. Throws DoorFailure when a write fails, removing the new file.

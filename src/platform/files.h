@@ -35,6 +35,29 @@ std::ptrdiff_t read_file_block(FileHandle file, char* buffer, std::size_t size);
 // Closes a file opened by open_input_file; kNoFile is left alone.
 void close_file(FileHandle file);
 
+// ---- The run's own files
+
+// Which file an open file is: its device and inode on POSIX, its volume's
+// serial number and its file index on Windows; another name (a link, a hard
+// link) of the same file has the same identity.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The process keeps the identity of every file it has read (open_input_file),
+// found at a target (check_replacement_target, create_replacement) or put in
+// a target's place (close_replacement): its own files, which open_appending
+// refuses. forget_own_files starts that list afresh, for a new run.
+void forget_own_files();
+
+// Adds the file that `name` in `directory` leads to (followed as
+// create_replacement follows a target) to the process's own files when it is
+// a regular file; anything else, or a way that cannot be followed, is left
+// alone, and nothing fails.
+void remember_target(const std::string& directory, const std::string& name);
+
 // ---- Directories
 
 // The process's working directory, an absolute path. Throws DoorFailure when
@@ -91,11 +114,15 @@ struct ReplacementFile {
 // target need not exist yet). A target that is a symbolic link is followed to
 // its final target (through several links, relative or absolute): the new
 // file goes in that target's directory and will replace it, and the link stays.
-// A link in a sticky directory that everyone may write is followed only when
-// its owner is the directory's owner or the process's user (as the kernel's
-// protected-symlink rule says, whatever the machine's setting). Temporary
-// files of the target that runs killed beyond any handler left (see below:
-// their process gone, unchanged for over a minute, regular files) are removed.
+// At every link on the way, a link to a directory too (in `directory` or in a
+// link's directory part), a link in a sticky directory that everyone may
+// write is followed only when its owner is the directory's owner or the
+// process's user (as the kernel's protected-symlink rule says, whatever the
+// machine's setting; POSIX resolves the path one component at a time for
+// it). Temporary
+// files of the target that runs killed beyond any handler left (see below;
+// regular files whose process is gone and that have not changed for over a
+// minute, on Windows regular files that no process holds open) are removed.
 // The new file is made in the target's own directory, unnamed where the file
 // system allows it; elsewhere under a hidden name (".NAME.<pid>") that a
 // hang-up, interrupt, quit or termination signal removes before the process
@@ -129,13 +156,32 @@ void write_replacement(ReplacementFile& file, std::string_view bytes);
 std::string close_replacement(ReplacementFile& file);
 
 // Puts the closed new file in the target's place in one step, so that the
-// target is never missing. Throws DoorFailure when that fails, or when the
+// target is never missing, and flushes the directory (POSIX) so that the new
+// name survives a power loss; a directory that cannot be flushed fails
+// nothing, as the file is in place by then. Throws DoorFailure when that fails, or when the
 // target has meanwhile become something other than a regular file, removing
 // the new file; the target stays as it was.
 void commit_replacement(ReplacementFile& file);
 
 // Removes the new file unless it was committed, and closes what is open.
 void discard_replacement(ReplacementFile& file) noexcept;
+
+// ---- Appending to a file
+
+// Opens the file at `path` to append to it, creating it when it is missing
+// (mode 0644 less the umask on POSIX). On POSIX the path is followed as
+// create_replacement follows a target, whatever the machine's setting: a
+// link on the way, a directory's or the file's own, in a sticky directory
+// that everyone may write is followed only when its owner is the directory's
+// owner or the process's user. The open never waits. Returns kNoFile, with
+// `why` saying why, when the file cannot be opened, is no regular file (a
+// FIFO, a terminal, a directory) or is one of the process's own files.
+FileHandle open_appending(const std::string& path, std::string& why);
+
+// Why open_appending would fail for `path` now, or "" when it would open it;
+// creates and changes nothing. A missing file is one the process may create
+// in the directory that it would be in.
+std::string appending_problem(const std::string& path);
 
 // For tests: with false, create_replacement makes a named temporary file even
 // where the file system offers unnamed ones.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -45,6 +46,20 @@ bool is_faulty_directory(const std::string& directory) {
   struct stat st;
   return ::stat(directory.empty() ? "." : directory.c_str(), &st) == 0 &&
          st.st_dev == g_directory_fault.Device && st.st_ino == g_directory_fault.Inode;
+}
+
+std::vector<FileIdentity> g_own_files;
+
+bool is_own_file(const struct stat& st) {
+  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)};
+  return std::find(g_own_files.begin(), g_own_files.end(), identity) != g_own_files.end();
+}
+
+void remember_own_file(const struct stat& st) {
+  if (!is_own_file(st))
+    g_own_files.push_back(
+        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
 // "No such entry": the name, or a directory on its way, does not exist. A
@@ -176,10 +191,6 @@ std::string descriptor_path(FileHandle file) {
   refuse_replacement(file, what + ": " + std::strerror(errno));
 }
 
-int open_directory(int base, const std::string& path) {
-  return ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 // True when the link whose status is `link`, in the directory `directory`, is
 // one the kernel's protected-symlink rule lets this process follow: a link in
 // a sticky directory that everyone may write is followed only when its owner
@@ -193,35 +204,171 @@ bool may_follow(int directory, const struct stat& link) {
   return !shared || link.st_uid == st.st_uid || link.st_uid == ::geteuid();
 }
 
-// Follows links from TargetName in Directory to the final target, moving
-// Directory along. Returns the final target's status, or nothing when no
-// target exists and no link led there.
-std::optional<struct stat> follow_links(ReplacementFile& file) {
-  for (int hops = 0;; ++hops) {
+// The message for a link that may_follow refuses; `link` is its path.
+std::string refused_link_text(const std::string& link) {
+  return link + " is a link in a sticky directory that everyone may write, owned by neither "
+                "the directory's owner nor this user";
+}
+
+// Where a walk along a path stopped: a directory opened for reading, or -1
+// with errno set; Refused names the link the rule refused (errno EACCES).
+struct Walk {
+  int Directory = -1;
+  std::string Refused;
+};
+
+// Opens the directory `path` (relative to `base`, or absolute) for reading,
+// one component at a time, so that every link on the way, a directory's too,
+// is followed only as may_follow allows. `hops` counts the links followed
+// along the whole way to a file, as the kernel counts them for one path.
+Walk walk_to_directory(int base, const std::string& path, int& hops) {
+  Walk walk;
+  const auto split_onto = [](std::vector<std::string>& todo, const std::string& text) {
+    // The components of `text`, to be taken from the back, first one last.
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find('/', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) parts.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+  };
+  const auto open_start = [](int from, bool absolute) {
+    return ::openat(absolute ? AT_FDCWD : from, absolute ? "/" : ".",
+                    O_PATH | O_DIRECTORY | O_CLOEXEC);
+  };
+  int current = open_start(base, !path.empty() && path.front() == '/');
+  if (current < 0) return walk;
+  std::vector<std::string> todo;
+  split_onto(todo, path);
+  std::string reached = !path.empty() && path.front() == '/' ? "/" : "";
+  const auto give_up = [&](int error) {
+    ::close(current);
+    errno = error;
+    return walk;
+  };
+  while (!todo.empty()) {
+    const std::string name = std::move(todo.back());
+    todo.pop_back();
+    if (name == ".") continue;
     struct stat st;
-    if (::fstatat(static_cast<int>(file.Directory), file.TargetName.c_str(), &st,
-                  AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT && hops == 0) return std::nullopt;
-      if (errno == ENOENT) fail_replacement(file, file.Shown + ": the link leads nowhere");
-      fail_replacement(file, file.Shown + ": cannot read the status of " +
-                                 join(file.DirectoryPath, file.TargetName));
+    if (::fstatat(current, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return give_up(errno);
+    if (S_ISLNK(st.st_mode)) {
+      if (++hops > kMaxLinkHops) return give_up(ELOOP);
+      if (!may_follow(current, st)) {
+        walk.Refused = join(reached, name);
+        return give_up(EACCES);
+      }
+      std::string link(256, '\0');
+      for (;;) {
+        const ssize_t got = ::readlinkat(current, name.c_str(), link.data(), link.size());
+        if (got < 0) return give_up(errno);
+        if (static_cast<std::size_t>(got) < link.size()) {
+          link.resize(static_cast<std::size_t>(got));
+          break;
+        }
+        link.resize(link.size() * 2);
+      }
+      if (link.empty()) return give_up(ENOENT);
+      if (link.front() == '/') {
+        const int root = open_start(current, true);
+        if (root < 0) return give_up(errno);
+        ::close(current);
+        current = root;
+        reached = "/";
+      }
+      split_onto(todo, link);
+      continue;
     }
-    if (!S_ISLNK(st.st_mode)) return st;
-    if (hops == kMaxLinkHops) {
-      errno = ELOOP;
-      fail_replacement(file, file.Shown + ": too many links");
+    // O_NOFOLLOW: a link put there since the status was read is refused.
+    const int next = ::openat(current, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return give_up(errno);
+    ::close(current);
+    current = next;
+    reached = join(reached, name);
+  }
+  walk.Directory = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int error = errno;
+  ::close(current);
+  errno = error;
+  return walk;
+}
+
+// A file's place, reached by following links as may_follow allows: its
+// directory (open for reading, or -1), that directory as a path and the name
+// in it, which is no link.
+struct Place {
+  int Directory = -1;
+  std::string DirectoryPath;
+  std::string Name;
+};
+
+// What find_final_target found: the final target's status, or nothing when
+// no entry exists and no link led there; or a Failure, with the system error
+// that goes with it (Error, 0 when a rule of the door's own refused it).
+struct FinalTarget {
+  std::optional<struct stat> Status;
+  std::string Failure;
+  int Error = 0;
+};
+
+// Moves `place` to the directory `path` (relative to its Directory, or to the
+// working directory while it has none, or absolute) as walk_to_directory
+// reaches it. Returns a failure where the walk stops: at a link the rule
+// refuses, or with `missing` where no directory can be opened there.
+FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
+                              const std::string& shown, const std::string& missing) {
+  const Walk walk = walk_to_directory(place.Directory < 0 ? AT_FDCWD : place.Directory, path, hops);
+  if (!walk.Refused.empty()) {
+    const std::string refused = place.Directory < 0 || walk.Refused.front() == '/'
+                                    ? walk.Refused
+                                    : join(place.DirectoryPath, walk.Refused);
+    return {std::nullopt, shown + ": " + refused_link_text(refused), EACCES};
+  }
+  if (walk.Directory < 0) {
+    const int error = errno;
+    return {std::nullopt, error == ELOOP ? shown + ": too many links" : missing, error};
+  }
+  if (place.Directory >= 0) ::close(place.Directory);
+  place.Directory = walk.Directory;
+  place.DirectoryPath = path.front() == '/' || place.DirectoryPath.empty()
+                            ? path
+                            : join(place.DirectoryPath, path);
+  return {};
+}
+
+// Opens `directory` (as move_to_directory does) and follows links from
+// `name` in it to the final target, leaving `place` at it; every link on the
+// way counts towards kMaxLinkHops. Messages start with `shown`. A link that
+// leads to no entry fails, unless `to_new_file`: a file may then be made
+// where it leads, as a file opened with O_CREAT through it would be.
+FinalTarget find_final_target(Place& place, const std::string& directory, const std::string& name,
+                              const std::string& shown, bool to_new_file = false) {
+  int hops = 0;
+  FinalTarget moved = move_to_directory(place, directory.empty() ? "." : directory, hops, shown,
+                                        "cannot open the directory of " + shown);
+  if (!moved.Failure.empty()) return moved;
+  place.Name = name;
+  for (bool followed = false;; followed = true) {
+    const std::string here = join(place.DirectoryPath, place.Name);
+    struct stat st;
+    if (::fstatat(place.Directory, place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int error = errno;
+      if (error == ENOENT && (!followed || to_new_file)) return {};
+      if (error == ENOENT) return {std::nullopt, shown + ": the link leads nowhere", error};
+      return {std::nullopt, shown + ": cannot read the status of " + here, error};
     }
-    if (!may_follow(static_cast<int>(file.Directory), st)) {
-      errno = EACCES;
-      fail_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
-                                 " is a link in a sticky directory that everyone may write, "
-                                 "owned by neither the directory's owner nor this user");
-    }
+    if (!S_ISLNK(st.st_mode)) return {st, "", 0};
+    if (++hops > kMaxLinkHops) return {std::nullopt, shown + ": too many links", ELOOP};
+    if (!may_follow(place.Directory, st))
+      return {std::nullopt, shown + ": " + refused_link_text(here), EACCES};
     std::string link(256, '\0');
     for (;;) {
-      const ssize_t got = ::readlinkat(static_cast<int>(file.Directory), file.TargetName.c_str(),
-                                       link.data(), link.size());
-      if (got < 0) fail_replacement(file, file.Shown + ": cannot read the link");
+      const ssize_t got =
+          ::readlinkat(place.Directory, place.Name.c_str(), link.data(), link.size());
+      if (got < 0) return {std::nullopt, shown + ": cannot read the link", errno};
       if (static_cast<std::size_t>(got) < link.size()) {
         link.resize(static_cast<std::size_t>(got));
         break;
@@ -230,20 +377,14 @@ std::optional<struct stat> follow_links(ReplacementFile& file) {
     }
     const std::size_t slash = link.rfind('/');
     const std::string base = slash == std::string::npos ? link : link.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") {
-      refuse_replacement(file, file.Shown + ": the link leads to a directory");
-    }
+    if (base.empty() || base == "." || base == "..")
+      return {std::nullopt, shown + ": the link leads to a directory", 0};
     if (slash != std::string::npos) {
-      const std::string directory = link.substr(0, slash + 1);
-      const bool absolute = link.front() == '/';
-      const int next = open_directory(absolute ? AT_FDCWD : static_cast<int>(file.Directory),
-                                      directory);
-      if (next < 0) fail_replacement(file, file.Shown + ": the link leads into a missing directory");
-      ::close(static_cast<int>(file.Directory));
-      file.Directory = next;
-      file.DirectoryPath = absolute ? directory : join(file.DirectoryPath, directory);
+      moved = move_to_directory(place, link.substr(0, slash + 1), hops, shown,
+                                shown + ": the link leads into a missing directory");
+      if (!moved.Failure.empty()) return moved;
     }
-    file.TargetName = base;
+    place.Name = base;
   }
 }
 
@@ -341,21 +482,108 @@ void keep_owner_and_mode(ReplacementFile& file, const struct stat& replaced) {
 // target's status when it exists; it is then a regular file.
 std::optional<struct stat> locate_target(ReplacementFile& file, const std::string& directory,
                                          const std::string& name) {
-  file.DirectoryPath = directory.empty() ? "." : directory;
-  file.TargetName = name;
   file.Shown = join(directory, name);
-  file.Directory = open_directory(AT_FDCWD, file.DirectoryPath);
-  if (file.Directory < 0) fail_replacement(file, "cannot open the directory of " + file.Shown);
-  const std::optional<struct stat> replaced = follow_links(file);
-  if (replaced && !S_ISREG(replaced->st_mode)) {
+  Place place;
+  const FinalTarget found = find_final_target(place, directory, name, file.Shown);
+  file.Directory = place.Directory;
+  file.DirectoryPath = place.DirectoryPath;
+  file.TargetName = place.Name;
+  if (!found.Failure.empty()) {
+    errno = found.Error;
+    if (found.Error == 0) refuse_replacement(file, found.Failure);
+    fail_replacement(file, found.Failure);
+  }
+  if (found.Status && !S_ISREG(found.Status->st_mode)) {
     refuse_replacement(file, file.Shown + ": " + join(file.DirectoryPath, file.TargetName) +
                                " is not a regular file (a directory, device, FIFO or socket), "
                                "so it is not replaced");
   }
-  return replaced;
+  if (found.Status) remember_own_file(*found.Status);
+  return found.Status;
 }
 
+// The place of the file at `path` as open_appending reaches it, and that
+// file's status when it exists. Returns nothing, with `why` saying why and
+// the place closed, where the path cannot be followed.
+std::optional<std::optional<struct stat>> find_appending(const std::string& path, Place& place,
+                                                         std::string& why) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const FinalTarget found = name.empty() ? FinalTarget{std::nullopt, path + ": no file name", 0}
+                                         : find_final_target(place, directory, name, path, true);
+  if (found.Failure.empty()) return found.Status;
+  why = found.Error == 0 ? found.Failure : found.Failure + ": " + std::strerror(found.Error);
+  if (place.Directory >= 0) ::close(place.Directory);
+  place.Directory = -1;
+  return std::nullopt;
+}
+
+const char kOwnFileText[] =
+    " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+
 }  // namespace
+
+// ---- Appending to a file
+
+FileHandle open_appending(const std::string& path, std::string& why) {
+  Place place;
+  if (!find_appending(path, place, why)) return kNoFile;
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting;
+  // O_NOCTTY: a terminal never becomes the process's controlling one;
+  // O_NOFOLLOW: a link put there since it was looked at is not followed.
+  constexpr int kFlags =
+      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  const int descriptor = ::openat(place.Directory, place.Name.c_str(), kFlags, 0644);
+  const int error = errno;
+  ::close(place.Directory);
+  if (descriptor < 0) {
+    why = path + ": cannot open: " + std::strerror(error);
+    return kNoFile;
+  }
+  struct stat st;
+  if (::fstat(descriptor, &st) != 0)
+    why = path + ": cannot read its status: " + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = path + ": not a regular file (a device, FIFO or socket)";
+  else if (is_own_file(st))
+    why = path + kOwnFileText;
+  else
+    return descriptor;
+  ::close(descriptor);
+  return kNoFile;
+}
+
+std::string appending_problem(const std::string& path) {
+  Place place;
+  std::string why;
+  const std::optional<std::optional<struct stat>> found = find_appending(path, place, why);
+  if (!found) return why;
+  const std::optional<struct stat>& st = *found;
+  if (st && !S_ISREG(st->st_mode))
+    why = path + ": not a regular file (a directory, device, FIFO or socket)";
+  else if (st && is_own_file(*st))
+    why = path + kOwnFileText;
+  else if (::faccessat(place.Directory, st ? place.Name.c_str() : ".", st ? W_OK : W_OK | X_OK,
+                       AT_EACCESS) != 0)
+    why = path + (st ? ": cannot be written: " : ": cannot be created in " + place.DirectoryPath +
+                                                     ": ") +
+          std::strerror(errno);
+  ::close(place.Directory);
+  return why;
+}
+
+// ---- The run's own files
+
+void forget_own_files() { g_own_files.clear(); }
+
+void remember_target(const std::string& directory, const std::string& name) {
+  Place place;
+  const FinalTarget found = find_final_target(place, directory, name, name);
+  if (found.Failure.empty() && found.Status && S_ISREG(found.Status->st_mode))
+    remember_own_file(*found.Status);
+  if (place.Directory >= 0) ::close(place.Directory);
+}
 
 // ---- Reading an input file
 
@@ -368,6 +596,7 @@ FileHandle open_input_file(const std::string& path) {
     ::close(descriptor);
     throw DoorFailure(path + ": not a regular file");
   }
+  remember_own_file(st);
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const std::string message = path + ": cannot set blocking reads: " + std::strerror(errno);
@@ -492,6 +721,8 @@ std::string close_replacement(ReplacementFile& file) {
       fail_replacement(file, file.Shown + ": cannot name its new file in " + file.DirectoryPath);
     }
   }
+  struct stat st;
+  if (::fstat(static_cast<int>(file.File), &st) == 0) remember_own_file(st);
   const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));
   if (::close(descriptor) != 0) fail_replacement(file, file.Shown + ": cannot close");
   return join(file.DirectoryPath, file.TemporaryName);
@@ -514,6 +745,10 @@ void commit_replacement(ReplacementFile& file) {
     drop_pending(static_cast<int>(file.Directory), file.TemporaryName);
     file.TemporaryName.clear();
   }
+  // The new name is on the disk only once the directory is: a power loss
+  // right after the run could otherwise bring back the old file. The file is
+  // in place by now, so a directory that cannot be flushed fails nothing.
+  ::fsync(static_cast<int>(file.Directory));
   discard_replacement(file);
 }
 

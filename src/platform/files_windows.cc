@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -126,6 +127,33 @@ std::string final_path(const std::string& path) {
   return *bytes;
 }
 
+std::vector<FileIdentity> g_own_files;
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+              information.nFileIndexLow};
+}
+
+bool is_own_file(const BY_HANDLE_FILE_INFORMATION& information) {
+  return std::find(g_own_files.begin(), g_own_files.end(), identity_of(information)) !=
+         g_own_files.end();
+}
+
+void remember_own_file(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileInformationByHandle(file, &information) && !is_own_file(information))
+    g_own_files.push_back(identity_of(information));
+}
+
+// The file at `path`, opened to read what it is (links followed), or
+// INVALID_HANDLE_VALUE.
+HANDLE open_to_look_at(const std::string& path) {
+  return ::CreateFileW(wide(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 // Another node's host may hold the target open for a moment while it shows it
 // to a caller; these errors are what that looks like.
 bool held_by_another_process(DWORD error) {
@@ -216,47 +244,40 @@ void keep_attributes_and_access(HANDLE file, const std::wstring& target) {
     ::SetKernelObjectSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
-// Removes the temporary files of `target` in `directory` that runs killed
-// beyond any handler left: regular files under a temporary name of it, whose
-// process no longer runs, not written to for over a minute. A link of such a
-// name is never followed, and whatever cannot be removed stays.
+// Removes the temporary files of `target` in `directory` that killed runs
+// left: regular files under a temporary name of it that no process holds
+// open. A run holds its new file open from the call that makes it to the
+// rename that puts it in place, so that no other process may open it alone
+// meanwhile (on a network share too, whose server keeps the sharing rules);
+// a file that can be opened alone is one whose run has ended, at whatever
+// moment it was killed, and it goes at once. A link or directory of such a
+// name is never touched, and whatever cannot be removed stays.
 void remove_stale_temporaries(const std::string& directory, const std::string& target,
                               const std::string& shown) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic,
                                            &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) fail(shown + ": cannot read the directory " + directory);
-  FILETIME now_time;
-  ::GetSystemTimeAsFileTime(&now_time);
-  const auto ticks = [](const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  constexpr std::uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
-  std::vector<std::string> stale;
+  std::vector<std::string> candidates;
   do {
     const std::optional<std::string> name = narrow(found.cFileName);
-    if (!name) continue;
-    const std::uint32_t process = process_of_temporary(*name, target);
-    if (process == 0 ||
-        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-        ticks(now_time) <
-            ticks(found.ftLastWriteTime) + kStaleTemporarySeconds * kTicksPerSecond + 1)
+    if (!name || process_of_temporary(*name, target) == 0 ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
       continue;
-    const HANDLE running = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
-    if (running == nullptr) {
-      // Only a process id that names no process is refused as a parameter.
-      if (::GetLastError() == ERROR_INVALID_PARAMETER) stale.push_back(*name);
-      continue;
-    }
-    DWORD status = 0;
-    const bool ended = ::GetExitCodeProcess(running, &status) && status != STILL_ACTIVE;
-    ::CloseHandle(running);
-    if (ended) stale.push_back(*name);
+    candidates.push_back(*name);
   } while (::FindNextFileW(search, &found));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) fail(shown + ": cannot read the directory " + directory, error);
-  for (const std::string& name : stale) ::DeleteFileW(wide(join(directory, name)).c_str());
+  for (const std::string& name : candidates) {
+    // No sharing: refused while any process has the file open, and while it
+    // is marked for deletion already.
+    const HANDLE alone = ::CreateFileW(wide(join(directory, name)).c_str(), DELETE, 0, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (alone == INVALID_HANDLE_VALUE) continue;
+    mark_for_deletion(alone, true);
+    ::CloseHandle(alone);
+  }
 }
 
 }  // namespace
@@ -275,6 +296,7 @@ FileHandle open_input_file(const std::string& path) {
     ::CloseHandle(file);
     throw DoorFailure(path + ": not a regular file");
   }
+  remember_own_file(file);
   return as_file(file);
 }
 
@@ -399,6 +421,13 @@ void locate_target(ReplacementFile& file, const std::string& directory, const st
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     throw DoorFailure(file.Shown +
                       ": not a regular file (a directory or a device), so it is not replaced");
+  if (lookup.Found) {
+    const HANDLE target = open_to_look_at(join(file.DirectoryPath, file.TargetName));
+    if (target != INVALID_HANDLE_VALUE) {
+      remember_own_file(target);
+      ::CloseHandle(target);
+    }
+  }
 }
 
 }  // namespace
@@ -466,6 +495,7 @@ std::string close_replacement(ReplacementFile& file) {
     fail(file.Shown + ": cannot flush", error);
   }
   keep_attributes_and_access(handle, wide(join(file.DirectoryPath, file.TargetName)));
+  remember_own_file(handle);
   // Unmarked, it can be opened by name; the handle stays open until the
   // file is in place, so that it is renamed as the file it is. Only a kill
   // between here and the rename can leave it, for a later run to remove.
@@ -513,6 +543,65 @@ void discard_replacement(ReplacementFile& file) noexcept {
   if (!file.TemporaryName.empty())
     ::DeleteFileW(wide(join(file.DirectoryPath, file.TemporaryName)).c_str());
   file.TemporaryName.clear();
+}
+
+void forget_own_files() { g_own_files.clear(); }
+
+void remember_target(const std::string& directory, const std::string& name) {
+  const HANDLE target = open_to_look_at(join(directory, name));
+  if (target == INVALID_HANDLE_VALUE) return;
+  if (::GetFileType(target) == FILE_TYPE_DISK) remember_own_file(target);
+  ::CloseHandle(target);
+}
+
+FileHandle open_appending(const std::string& path, std::string& why) {
+  // FILE_APPEND_DATA alone: every write goes to the end of the file as one
+  // piece, whatever another node appends meanwhile.
+  const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    why = path + ": cannot open: " + error_text(::GetLastError());
+    return kNoFile;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    why = path + ": not a regular file";
+  else if (is_own_file(information))
+    why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  else
+    return as_file(file);
+  ::CloseHandle(file);
+  return kNoFile;
+}
+
+std::string appending_problem(const std::string& path) {
+  const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return path + ": cannot open: " + error_text(error);
+    // Whether a new file may be made there, only making one would tell.
+    std::size_t cut = path.size();
+    while (cut > 0 && !is_separator(path[cut - 1])) --cut;
+    const std::string directory = path.substr(0, cut);
+    const DWORD attributes =
+        ::GetFileAttributesW(wide(directory.empty() ? "." : directory).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      return path + ": no directory " + directory + " to create it in";
+    return "";
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  std::string why;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    why = path + ": not a regular file";
+  else if (is_own_file(information))
+    why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  ::CloseHandle(file);
+  return why;
 }
 
 // Windows has no unnamed files: the new file always has a name, marked for

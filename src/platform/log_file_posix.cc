@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/files.h"
+
 namespace {
 
 // A write past a file-size limit raises SIGXFSZ, which would end the door
@@ -37,17 +39,9 @@ class FileSizeSignalIgnored {
 }  // namespace
 
 bool append_log_line(const std::string& path, std::string_view line) {
-  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting;
-  // O_NOCTTY: a terminal never becomes the door's controlling one.
-  const int descriptor = ::open(path.c_str(),
-                                O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                0644);
+  std::string why;
+  const int descriptor = static_cast<int>(open_appending(path, why));
   if (descriptor < 0) return false;
-  struct stat st;
-  if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(descriptor);
-    return false;
-  }
   ssize_t written;
   {
     FileSizeSignalIgnored ignored;

@@ -4,22 +4,12 @@
 
 #include <cstdio>
 
-#include "platform/wide_names_windows.h"
+#include "platform/files.h"
 
 bool append_log_line(const std::string& path, std::string_view line) {
-  const std::wstring name = wide(path);
-  // FILE_APPEND_DATA alone: every write goes to the end of the file as one
-  // piece, whatever another node appends meanwhile.
-  const HANDLE file = ::CreateFileW(name.c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information;
-  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    ::CloseHandle(file);
-    return false;
-  }
+  std::string why;
+  const HANDLE file = reinterpret_cast<HANDLE>(open_appending(path, why));
+  if (file == reinterpret_cast<HANDLE>(kNoFile)) return false;
   DWORD written = 0;
   const bool wrote = ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written,
                                  nullptr) != 0;

@@ -4,11 +4,13 @@
 #include <new>
 
 #include "display/colour_display.h"
+#include "display/display_file.h"
 #include "display/display_lines.h"
 #include "display/plain_display.h"
 #include "input/config.h"
 #include "input/door_info.h"
 #include "input/failure_causes.h"
+#include "platform/files.h"
 #include "platform/log_file.h"
 #include "run/door_failure.h"
 #include "run/door_log.h"
@@ -41,6 +43,7 @@ void show_failure_report(Console& console) {
 int run(Console& console, const RunOptions& options) {
   RunOutcome outcome;
   int status = 0;
+  forget_own_files();
   // Which file a failure came from, so that the log names its cause as
   // vantrell-config check does.
   enum class Reading { kDoorFile, kConfig, kSummary, kRest } reading = Reading::kDoorFile;
@@ -63,6 +66,11 @@ int run(Console& console, const RunOptions& options) {
     const PlainPlace plain = plain_place(options, summary.PlainPathPrefix);
     summary.PlainPathPrefix = plain.Prefix;
     show_banner(console);
+    // Both places are checked before the first file is touched, so that a
+    // run that refuses the plain file's place leaves the colour file as well.
+    check_colour_level(summary.SecurityLevel);
+    check_display_targets(colour_file_name(summary, options.Names), {options.Names, options.Drives},
+                          plain_file_name(summary, plain.Names), {plain.Names, options.Drives});
     outcome.Written.push_back(
         write_colour_display(summary, console, {options.Names, options.Drives}, options.Codes));
     outcome.Written.push_back(

@@ -246,6 +246,144 @@ TEST(DoorLog, ALogThatCannotBeWrittenChangesNothingElse) {
   ::close(terminal);
 }
 
+// A log that is one of the files the run reads or writes, by any name, is
+// not written: its line would become a 24th line of a display file that
+// callers see, or a record of vantrell.cfg. vantrell-config check says so.
+TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
+  struct Case {
+    const char* why;
+    std::string log;
+    Prepare prepare;
+    int status;
+  };
+  const Prepare none = [](const TempDir&) {};
+  const Case cases[] = {
+      {"the plain file just written", "display/SEC.BBS", none, 0},
+      {"the colour file just written", "display/20SEC.CLR", none, 0},
+      {"vantrell.cfg", "vantrell.cfg", none, 0},
+      {"the door file", "SFDOORS.DAT", none, 0},
+      {"a hard link to vantrell.cfg", kLog,
+       [](const TempDir& b) { std::filesystem::create_hard_link(b / "vantrell.cfg", b / kLog); },
+       0},
+      {"a symbolic link to the plain file", kLog,
+       [](const TempDir& b) { std::filesystem::create_symlink("display/SEC.BBS", b / kLog); }, 0},
+      {"the old plain file, the run failing at the colour file", "display/SEC.BBS",
+       [](const TempDir& b) {
+         write_file(b / "display/SEC.BBS", "an earlier plain screen\r\n");
+         ASSERT_EQ(0, ::mkfifo((b / "display/20SEC.CLR").c_str(), 0644));
+       },
+       1},
+      {"the door file, the run failing on it", "SFDOORS.DAT",
+       [](const TempDir& b) {
+         std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
+         lines.resize(12);
+         write_file(b / "SFDOORS.DAT", join_lines(lines));
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Outcome plain = run_on(c.prepare, {});
+    const Outcome logged = run_on(c.prepare, {"--log", c.log});
+    EXPECT_EQ(c.status, logged.Run.Status);
+    EXPECT_EQ(visible(plain.Run.Out), visible(logged.Run.Out));
+    EXPECT_EQ(plain.Run.Err, logged.Run.Err);
+    EXPECT_EQ(plain.Board, logged.Board);
+  }
+  TempDir board(false);
+  install_example(board);
+  for (const std::string log : {"vantrell.cfg", "display"}) {
+    const ProgramRun check =
+        run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", log}, board.path());
+    EXPECT_NE(std::string::npos, check.Out.find("log:           " + log)) << check.Out;
+    EXPECT_NE(std::string::npos, check.Err.find("warning: --log " + log + ": the door cannot write"))
+        << check.Err;
+  }
+  const ProgramRun check =
+      run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", kLog}, board.path());
+  EXPECT_NE(std::string::npos, check.Out.find("log:           " + kLog + " (a line appended each run)"))
+      << check.Out;
+  EXPECT_EQ(std::string::npos, check.Err.find("--log")) << check.Err;
+}
+
+// Another user's link on the way to the log, in a sticky directory everyone
+// may write, is not followed, whatever the machine's setting: neither to a
+// file of root's, nor to where a dangling link points, nor through a link to
+// a directory (which the kernel's own rule never covers). The door's own
+// links are followed.
+TEST(DoorLog, AnotherUsersLinkOnTheWayIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  constexpr uid_t kOtherUser = 65534;
+  struct Case {
+    const char* why;
+    std::string link;  // in public/, and where it points
+    std::string points_to;
+    std::string log;
+    std::string target;  // root's file in secret/, "" for none before the run
+  };
+  const Case cases[] = {
+      {"a link to root's log", "public/node.log", "../secret/root.log", "public/node.log",
+       "secret/root.log"},
+      {"a dangling link", "public/node.log", "../secret/made.log", "public/node.log", ""},
+      {"a link to root's directory", "public/evil", "../secret", "public/evil/root.log",
+       "secret/root.log"},
+  };
+  for (const Case& c : cases) {
+    for (const bool others : {true, false}) {
+      SCOPED_TRACE(std::string(c.why) + (others ? ", another user's" : ", root's own"));
+      TempDir board(false);
+      install_example(board);
+      std::filesystem::create_directories(board / "secret");
+      std::filesystem::create_directories(board / "public");
+      ASSERT_EQ(0, ::chmod((board / "public").c_str(), 01777));
+      if (!c.target.empty()) write_file(board / c.target, "root's log\n");
+      std::filesystem::create_symlink(c.points_to, board / c.link);
+      if (others) {
+        ASSERT_EQ(0, ::lchown((board / c.link).c_str(), kOtherUser, kOtherUser));
+      }
+      const ProgramRun check =
+          run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", c.log}, board.path());
+      EXPECT_EQ(others, check.Out.find("sticky directory") != std::string::npos) << check.Out;
+      const auto before = snapshot(board.path());
+      const ProgramRun run = run_program(VANTRELL_BINARY, {"--log", c.log}, board.path());
+      EXPECT_EQ(0, run.Status);
+      auto after = snapshot(board.path());
+      if (others) {
+        EXPECT_EQ(before.at("secret"), after.at("secret"));
+        EXPECT_EQ(c.target.empty() ? 0u : 1u, after.count("secret/root.log"));
+        EXPECT_EQ(0u, after.count("secret/made.log"));
+        if (!c.target.empty()) {
+          EXPECT_EQ("root's log\n", after[c.target]);
+        }
+      } else {
+        const std::string written = c.target.empty() ? "secret/made.log" : c.target;
+        EXPECT_EQ(c.target.empty() ? 1u : 2u, log_lines(after[written]).size()) << after[written];
+      }
+    }
+  }
+}
+
+// With --native a level is taken as it stands; in the log its bytes that a
+// terminal could take for a control (CSI of an 8-bit terminal here) are
+// escaped, and the display file's own bytes are not touched. A usage error
+// escapes the same bytes of its argument (these are POSIX argument bytes;
+// Windows hands the door its arguments as UTF-16) and keeps UTF-8.
+TEST(DoorLog, EscapesEveryByteATerminalCouldTakeForAControl) {
+  const ProgramRun usage = run_program(VANTRELL_BINARY, {"20\x9b" "2J\x82 \xc3\xa9"}, ".");
+  EXPECT_EQ(2, usage.Status);
+  EXPECT_EQ(0u, usage.Err.find("vantrell: unexpected argument \"20\\x9B2J\\x82 \xc3\xa9\"\n"))
+      << usage.Err;
+
+  TempDir board(false);
+  install_example(board);
+  set_door_line(board, 11, "20\x9b" "2J");
+  const ProgramRun run = run_program(VANTRELL_BINARY, {"--native", "--log", kLog}, board.path());
+  EXPECT_EQ(0, run.Status);
+  const std::string log = read_file(board / kLog).value_or("");
+  EXPECT_EQ(std::string::npos, log.find('\x9b')) << log;
+  EXPECT_NE(std::string::npos, without_time(log).find(" 20\\x9B2J wrote display/20")) << log;
+}
+
 // Without a host that ignores SIGXFSZ, a log write past the limit must not end
 // the door either.
 TEST(DoorLog, SurvivesTheFileSizeSignal) {

@@ -177,16 +177,15 @@ TEST(DoorRun, ColourFileThatCannotBeOpened) {
   }
 }
 
+// Both places are checked before the colour file is written, so a plain file
+// that cannot be written leaves the colour file as it was too.
 TEST(DoorRun, PlainFileDirectoryMissing) {
   TempDir board(false);
   install_example(board);
   set_door_line(board, 9, "NOWHERE\\");
   const ProgramRun run = run_door(board.path());
-  expect_failed_run(run, banner() + colour_progress_line() + "Building Non-Color Display" +
-                             failure_report());
-  expect_bytes(file_bytes(expected_colour_lines(typical_caller())),
-               read_file(board / "display/20SEC.CLR"), "colour file");
-  EXPECT_EQ(std::vector<std::string>{"20SEC.CLR"}, entries(board / "display"));
+  expect_failed_run(run, banner() + failure_report());
+  EXPECT_EQ(std::vector<std::string>{}, entries(board / "display"));
 }
 
 // The file system refuses the colour file's bytes from some offset on. The

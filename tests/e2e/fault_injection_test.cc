@@ -205,8 +205,7 @@ TEST(FaultInjection, FilesThatAreNotFiles) {
        banner() + failure_report_at(0)},
       {"a directory stands where the plain file goes",
        [](const TempDir& b) { std::filesystem::create_directory(b / "display/SEC.BBS"); },
-       banner() + colour_progress_line() + kPlainTitle +
-           failure_report_at(static_cast<int>(kPlainTitle.size()))},
+       banner() + failure_report_at(0)},
   };
   const std::string colour = file_bytes(expected_colour_lines(typical_caller()));
   for (const Case& c : cases) {

@@ -457,8 +457,7 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
       {"colour file: a link to a dangling link", "display/20SEC.CLR", "second",
        banner() + failure_report(), "20SEC.CLR: the link leads nowhere"},
       {"plain file: a dangling absolute link", "display/SEC.BBS", "/nonexistent-vantrell/SEC.BBS",
-       banner() + colour_progress_line() + kPlainTitle + failure_report(),
-       "SEC.BBS: the link leads into a missing directory"},
+       banner() + failure_report(), "SEC.BBS: the link leads into a missing directory"},
       {"a link to itself", "display/20SEC.CLR", "20SEC.CLR", banner() + failure_report(),
        "20SEC.CLR: too many links"},
   };
@@ -473,8 +472,6 @@ TEST(LinkedDisplayFiles, LinksThatLeadNowhereFailCreatingNothing) {
     const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, {"check"}, board.path());
     EXPECT_EQ(1, check.Status);
     EXPECT_NE(std::string::npos, check.Out.find(c.check_says)) << check.Out;
-    if (c.console.find(colour_progress_line()) != std::string::npos)
-      expected["display/20SEC.CLR"] = new_colour();
     const ProgramRun outcome = run_door(board.path());
     EXPECT_EQ(1, outcome.Status);
     EXPECT_EQ(visible(c.console), visible(outcome.Out));
@@ -657,13 +654,12 @@ TEST(SpecialTargets, TheDoorNeverReplacesWhatIsNoRegularFile) {
           continue;  // only root makes device nodes
         }
         if (linked) fs::create_symlink("../special", board / name);
+        // A refused plain file leaves the colour file as it was too: both
+        // places are checked before either file is written.
         auto expected = snapshot(board.path());
-        if (plain) expected["display/20SEC.CLR"] = new_colour();
         const ProgramRun outcome = run_door(board.path());
         EXPECT_EQ(1, outcome.Status);
-        EXPECT_EQ(visible(plain ? banner() + colour_progress_line() + kPlainTitle + failure_report()
-                                : banner() + failure_report()),
-                  visible(outcome.Out));
+        EXPECT_EQ(visible(banner() + failure_report()), visible(outcome.Out));
         EXPECT_EQ(expected, snapshot(board.path()));
         EXPECT_EQ(kind, kind_of(special));
       }
@@ -788,6 +784,115 @@ TEST(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotFollowed) {
       EXPECT_EQ(visible(banner() + failure_report()), visible(outcome.Out));
     }
     EXPECT_EQ(expected, snapshot(board.path()));
+  }
+}
+
+// Puts `text` in place of line `number` (from 1) of the board's file `name`.
+void set_line(const TempDir& board, const std::string& name, int number, const std::string& text) {
+  std::vector<std::string> lines = split_lines(read_file(board / name).value_or(""));
+  lines.at(number - 1) = text;
+  write_file(board / name, join_lines(lines));
+}
+
+// The rule holds at every link on the way to a file, a directory's too. The
+// kernel's own rule covers only a path's last component, so another user's
+// link to root's directory passes it whatever the machine's setting; the door
+// resolves these paths itself. Each way runs with the link given to another
+// user (refused: nothing anywhere changes) and kept root's (followed).
+TEST(ProtectedLinks, AnotherUsersLinkToADirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  constexpr uid_t kOtherUser = 65534;
+  struct Case {
+    const char* why;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::function<void(const TempDir&)> lead;  // makes the way to secret/ through the link
+    std::string link;    // the directory link, in a sticky directory everyone may write
+    std::string target;  // root's file the way leads to
+  };
+  const auto sticky_public = [](const TempDir& b) {
+    fs::create_directories(b / "public");
+    ASSERT_EQ(0, ::chmod((b / "public").c_str(), 01777));
+    fs::create_symlink("../secret", b / "public/evil");
+  };
+  const Case cases[] = {
+      {"a native plain prefix through the link", VANTRELL_BINARY,
+       {"--native", "--plain-prefix", "public/evil/"}, sticky_public, "public/evil",
+       "secret/SEC.BBS"},
+      {"the plain file's own link leads through it", VANTRELL_BINARY, {},
+       [&](const TempDir& b) {
+         sticky_public(b);
+         fs::remove(b / "display/SEC.BBS");
+         fs::create_symlink("../public/evil/SEC.BBS", b / "display/SEC.BBS");
+       },
+       "public/evil", "secret/SEC.BBS"},
+      {"a DOS plain prefix, the board directory sticky", VANTRELL_BINARY, {},
+       [](const TempDir& b) {
+         ASSERT_EQ(0, ::chmod(b.path().c_str(), 01777));
+         fs::create_symlink("secret", b / "evil");
+         set_line(b, "SFDOORS.DAT", 9, "EVIL\\");
+       },
+       "evil", "secret/SEC.BBS"},
+      {"the colour prefix of vantrell.cfg through the link", VANTRELL_BINARY, {},
+       [&](const TempDir& b) {
+         sticky_public(b);
+         set_line(b, "vantrell.cfg", 3, "PUBLIC\\EVIL\\");
+       },
+       "public/evil", "secret/20SEC.CLR"},
+      {"an absolute link, the plain file's link leading through it", VANTRELL_BINARY, {},
+       [&](const TempDir& b) {
+         fs::create_directories(b / "public");
+         ASSERT_EQ(0, ::chmod((b / "public").c_str(), 01777));
+         fs::create_symlink(b / "secret", b / "public/evil");
+         fs::remove(b / "display/SEC.BBS");
+         fs::create_symlink(b / "public/evil/SEC.BBS", b / "display/SEC.BBS");
+       },
+       "public/evil", "secret/SEC.BBS"},
+      {"vantrell-config build -o through the link", VANTRELL_CONFIG_BINARY,
+       {"build", "BOARD.txt", "-o", "public/evil/vantrell.cfg"}, sticky_public, "public/evil",
+       "secret/vantrell.cfg"},
+  };
+  for (const Case& c : cases) {
+    for (const bool others : {true, false}) {
+      SCOPED_TRACE(std::string(c.why) + (others ? ", another user's link" : ", root's link"));
+      TempDir board(false);
+      install_example(board);
+      write_file(board / "BOARD.txt", kBoardText);
+      fs::create_directories(board / "secret");
+      ASSERT_EQ(0, ::chmod((board / "secret").c_str(), 0700));
+      const std::string root_only = "root's own file\r\n";
+      write_file(board / c.target, root_only);
+      write_file(board / "display/SEC.BBS", kOldPlain);
+      c.lead(board);
+      if (others) {
+        ASSERT_EQ(0, ::lchown((board / c.link).c_str(), kOtherUser, kOtherUser));
+      }
+      const auto before = snapshot(board.path());
+      if (c.program == VANTRELL_BINARY) {
+        // vantrell-config check foresees it.
+        std::vector<std::string> check_arguments = {"check"};
+        check_arguments.insert(check_arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, check_arguments, board.path());
+        EXPECT_EQ(others ? 1 : 0, check.Status) << check.Out;
+        if (others) {
+          EXPECT_NE(std::string::npos, check.Out.find("sticky directory")) << check.Out;
+        }
+      }
+      const ProgramRun outcome = run_program(c.program, c.arguments, board.path());
+      if (others) {
+        EXPECT_EQ(1, outcome.Status);
+        if (c.program == VANTRELL_BINARY) {
+          EXPECT_EQ(visible(banner() + failure_report()), visible(outcome.Out));
+        } else {
+          EXPECT_NE(std::string::npos, outcome.Err.find("sticky directory")) << outcome.Err;
+        }
+        EXPECT_EQ(before, snapshot(board.path()));
+      } else {
+        EXPECT_EQ(0, outcome.Status) << outcome.Err;
+        EXPECT_NE(root_only, read_file(board / c.target).value_or(root_only));
+        EXPECT_EQ("link", kind_of(board / c.link));
+      }
+    }
   }
 }
 

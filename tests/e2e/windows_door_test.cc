@@ -94,8 +94,9 @@ void set_door_line(const TempDir& board, int number, const std::string& text) {
 }
 
 // A device name is refused even where a directory of that name exists (made
-// here through the "\\?\" form, which Windows takes literally): the colour
-// file is written, the plain file is the failure, and nothing goes into AUX.
+// here through the "\\?\" form, which Windows takes literally): the plain
+// file's place is refused before either file is written, and nothing goes
+// into AUX.
 TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
   TempDir board(false);
   install_example(board);
@@ -106,10 +107,8 @@ TEST(WindowsDoorRun, RefusesADeviceNameInThePath) {
   set_door_line(board, 9, "DISPLAY\\AUX\\");
   const ProgramRun run = run_door(board.path());
   EXPECT_EQ(1, run.Status);
-  EXPECT_EQ(visible(banner() + colour_progress_line() + kPlainTitle + failure_report()),
-            visible(run.Out));
-  EXPECT_EQ(visible(file_bytes(expected_colour_lines(typical_caller()))),
-            visible(read_file(board / "display/20SEC.CLR").value_or("<missing>")));
+  EXPECT_EQ(visible(banner() + failure_report()), visible(run.Out));
+  EXPECT_FALSE(read_file(board / "display/20SEC.CLR"));
   EXPECT_FALSE(made) << made.message();
   EXPECT_EQ(std::vector<std::string>{}, entries(aux.string()));
   // Only the literal form can remove it again.
@@ -225,6 +224,24 @@ TEST(WindowsDoorRun, MessagesShowPathsWithBackslashes) {
   EXPECT_EQ(std::string::npos, build.Err.find('/')) << build.Err;
 }
 
+// A log that is one of the run's own files, by any name, is not written; the
+// run is as without --log.
+TEST(WindowsDoorRun, TheLogIsNeverOneOfTheRunsOwnFiles) {
+  for (const std::string log : {"display\\SEC.BBS", "display/20sec.clr", "vantrell.cfg",
+                                "SFDOORS.DAT", "cfg.log"}) {
+    SCOPED_TRACE(log);
+    TempDir board(false);
+    install_example(board);
+    ASSERT_TRUE(::CreateHardLinkW(std::filesystem::path(board / "cfg.log").wstring().c_str(),
+                                  std::filesystem::path(board / "vantrell.cfg").wstring().c_str(),
+                                  nullptr));
+    expect_complete_run(run_door(board.path(), {"--log", log}));
+    expect_display_files(board, typical_caller());
+    EXPECT_EQ(example_file("vantrell.cfg"), read_file(board / "vantrell.cfg"));
+    EXPECT_EQ(example_file("SFDOORS.DAT"), read_file(board / "SFDOORS.DAT"));
+  }
+}
+
 TEST(WindowsDoorRun, AFailureIsTheReportAndExitStatusOne) {
   TempDir board(false);
   install_example(board);
@@ -246,13 +263,8 @@ TEST(WindowsDoorRun, ADirectoryInTheTargetsPlaceIsNeverReplaced) {
     std::filesystem::create_directory(board / ("display/" + name));
     const ProgramRun run = run_door(board.path());
     EXPECT_EQ(1, run.Status);
-    EXPECT_EQ(visible(name == "20SEC.CLR"
-                          ? banner() + failure_report()
-                          : banner() + colour_progress_line() + kPlainTitle + failure_report()),
-              visible(run.Out));
-    std::vector<std::string> left = {name};
-    if (name == "SEC.BBS") left = {"20SEC.CLR", "SEC.BBS"};
-    EXPECT_EQ(left, entries(board / "display"));
+    EXPECT_EQ(visible(banner() + failure_report()), visible(run.Out));
+    EXPECT_EQ(std::vector<std::string>{name}, entries(board / "display"));
     EXPECT_TRUE(std::filesystem::is_directory(board / ("display/" + name)));
   }
 }
@@ -360,8 +372,8 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
       door.kill();
     }
     // Only a kill in the instant between creating a new file and marking it,
-    // or between lifting the mark and the rename, can leave it; a later run
-    // removes it once it is a minute old.
+    // or between lifting the mark and the rename, can leave it; the next run
+    // removes it at once.
     for (const std::string& name : entries(board / "display")) {
       if (name == "20SEC.CLR" || name == "SEC.BBS") continue;
       const std::string bytes = read_file(board / ("display/" + name)).value_or("");
@@ -376,6 +388,8 @@ TEST(WindowsDoorRun, KilledAtAnyMomentTheTargetsAreOldOrNew) {
     EXPECT_TRUE(colour == kOldColour || colour == new_colour) << visible(colour);
     EXPECT_TRUE(plain == kOldPlain || plain == new_plain) << visible(plain);
     new_files += (colour == new_colour) + (plain == new_plain);
+    expect_complete_run(run_door(board.path()));
+    EXPECT_EQ((std::vector<std::string>{"20SEC.CLR", "SEC.BBS"}), entries(board / "display"));
   }
   std::printf("a run takes %lld ms here; %d of %d display files were new when killed, %d "
               "new files left under their temporary names\n",
@@ -403,15 +417,12 @@ void make_old(const std::string& path, int age) {
 // A temporary file that a killed run left is removed by a later run when its
 // process has ended and it has not changed for over a minute; a fresh one and
 // one of a running process stay.
-TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
-  DWORD ended = 0;
-  {
-    StartedDoor door(".", "--version");
-    ASSERT_TRUE(door.started);
-    ::WaitForSingleObject(door.process.hProcess, INFINITE);
-    ended = door.process.dwProcessId;
-  }
-  const std::string dead = std::to_string(ended);
+// A run holds its new file open until it is in place, so a temporary file of
+// a target that no process holds open is what a killed run left, at whatever
+// moment it was killed: the next run that writes the target removes it at
+// once, whatever its age or the process its name gives. One that a run still
+// holds open stays, and so does any other name.
+TEST(WindowsDoorRun, ARunRemovesWhatNoRunHoldsOpen) {
   const std::string live = std::to_string(::GetCurrentProcessId());
   TempDir board(false);
   install_example(board);
@@ -422,17 +433,24 @@ TEST(WindowsDoorRun, ARunRemovesOnlyWhatADeadRunLeftLongAgo) {
     bool removed;
   };
   const Entry left[] = {
-      {".20SEC.CLR." + dead, 120, true},
-      {".SEC.BBS." + dead + ".2", 120, true},
-      {".20SEC.CLR." + dead + ".1", 0, false},
-      {".20SEC.CLR." + live, 120, false},
-      {".20SEC.CLR.0" + dead, 120, false},
+      {".20SEC.CLR." + live, 120, true},
+      {".SEC.BBS." + live + ".2", 0, true},
+      {".20SEC.CLR." + live + ".1", 0, true},
+      {".20SEC.CLR.0" + live, 120, false},
+      {".20SEC.CLR." + live + ".3", 120, false},  // held open below, as a running door holds it
   };
   for (const Entry& e : left) {
-    write_file(board / ("display/" + e.name), "half a screen");
+    write_file(board / ("display/" + e.name), "");
     make_old(board / ("display/" + e.name), e.age);
   }
+  const std::wstring held_path =
+      std::filesystem::path(board / ("display/.20SEC.CLR." + live + ".3")).wstring();
+  const HANDLE held = ::CreateFileW(held_path.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
   expect_complete_run(run_door(board.path()));
+  ::CloseHandle(held);
   std::vector<std::string> expected = {"20SEC.CLR", "SEC.BBS"};
   for (const Entry& e : left)
     if (!e.removed) expected.push_back(e.name);

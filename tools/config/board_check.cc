@@ -115,10 +115,21 @@ std::optional<std::string> log_problem(const std::string& log) {
   return std::nullopt;
 }
 
+// Why the door would write no line to `log` by its own rule for opening it
+// (the links on the way, one of the run's own files met so far, the right to
+// write), without the path in front; nothing when it would.
+std::optional<std::string> appending_refusal(const std::string& log) {
+  std::string problem = appending_problem(log);
+  if (problem.empty()) return std::nullopt;
+  if (problem.rfind(log + ": ", 0) == 0) problem.erase(0, log.size() + 2);
+  return problem;
+}
+
 // The report's line for --log, and a warning when the door cannot write it.
 void tell_log(CheckReport& report, const std::string& log) {
   if (log.empty()) return;
-  const std::optional<std::string> problem = log_problem(log);
+  std::optional<std::string> problem = log_problem(log);
+  if (!problem) problem = appending_refusal(log);
   const std::string shown = shown_path(log);
   if (!problem) {
     report.Lines.push_back("log:           " + shown + " (a line appended each run)");
@@ -320,7 +331,10 @@ CheckReport check_board(const RunOptions& options) {
     padded.resize(std::max<std::size_t>(padded.size(), 15), ' ');
     report.Lines.push_back(padded + text);
   };
-  // The log is the door's last step, but is named whatever comes before it.
+  // The door appends its log line last, after a failure too, and refuses a
+  // log that is one of the files it has met by then; the log is named
+  // whatever comes before it.
+  forget_own_files();
   auto fail = [&report, &options](const std::string& cause) {
     tell_log(report, options.LogFile);
     report.DoorSucceeds = false;

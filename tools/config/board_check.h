@@ -32,7 +32,8 @@ struct CheckReport {
 // would read a door file or a count that the default run cannot, the cause
 // says so. A write that fails (a full disk) cannot be foreseen. The last line
 // names the display codes (options.Codes) the files would carry, when there
-// is a door file.
+// is a door file; with a log (options.LogFile) a line says whether the door
+// can append to it, and a warning says why not where it cannot.
 CheckReport check_board(const RunOptions& options = {});
 
 #endif
