@@ -3,7 +3,22 @@
 # Windows (under wine when cross-built), and a zip of the programs, the README,
 # docs/ and the example board.
 
-foreach(program vantrell vantrell-config)
+# vtrsetup: the preview's screen is drawn by the console itself (its virtual
+# terminal processing) where libvterm draws it on POSIX systems.
+add_library(vantrell_setup_lib STATIC
+  tools/screen/screen.cc
+  tools/screen/screen_windows.cc
+  tools/preview/host_values_file.cc
+  tools/setup/board_file.cc
+  tools/setup/setup_screen.cc
+)
+target_include_directories(vantrell_setup_lib PUBLIC tools tools/screen tools/preview tools/setup)
+target_link_libraries(vantrell_setup_lib PUBLIC vantrell_config_lib)
+add_executable(vtrsetup tools/setup/main.cc tools/setup/terminal_windows.cc)
+target_link_libraries(vtrsetup PRIVATE vantrell_setup_lib)
+target_compile_definitions(vtrsetup PRIVATE VANTRELL_VERSION="${PROJECT_VERSION}")
+
+foreach(program vantrell vantrell-config vtrsetup)
   target_link_options(${program} PRIVATE -static)
 endforeach()
 
@@ -58,7 +73,7 @@ if(BUILD_TESTING)
   )
 endif()
 
-install(TARGETS vantrell vantrell-config RUNTIME DESTINATION .)
+install(TARGETS vantrell vantrell-config vtrsetup RUNTIME DESTINATION .)
 # The description every door archive carries at its top: 10 lines of at most
 # 45 characters, CR LF.
 configure_file(packaging/FILE_ID.DIZ.in ${PROJECT_BINARY_DIR}/FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
