@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -194,7 +195,7 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
        {"Tidewater, VA", "20", "12/19/26", "60", "1200", "50000", "40960", "1536000"}},
       {"mystic.DOOR.SYS", "\r\n", 52,
        {"Lowell, MA", "50", "12/20/26", "45", "75", "900", "5120", "88000"}},
-      {"enigma.DOOR.SYS", "\r\n", 52, {"Anywhere", "10", "12/24/26", "256", "0", "0", "12", "345"}},
+      {"enigma.DOOR.SYS", "\r\n", 52, {"Anywhere", "10", "01/03/27", "256", "0", "0", "12", "345"}},
       {"talisman.DOOR.SYS", "\r\n", 52,
        {"Somewhere, The World", "20", "01-01-1971", "999", "0", "0", "0", "0"}},
       {"magicka.DOOR.SYS", "\r\n", 52,
@@ -270,14 +271,16 @@ std::vector<HostRecipe> host_recipes() {
        "C:\\MYSTIC\\TEXT\\VANTRELL\\", {"c/mystic/text/vantrell"}, ratio(long_time, 75, 900),
        "c/mystic/text/vantrell/50SEC.CLR", "c/mystic/temp1/SEC.BBS", mystic_codes(),
        mystic_codes()},
+      // ENiGMA½ expands {dropFilePath} and {dropFileDir} (without its last
+      // "/"); both files go in the node's drop directory.
       {"ENiGMA\xC2\xBD", "enigma.DOOR.SYS",
-       "vantrell --native --door-sys --door-file DROPDIR --codes values --plain-prefix "
-       "/opt/enigma/art/vantrell/ --console cp437",
-       "opt/enigma/drop/node3/DOOR.SYS", "opt/enigma/drop/node3", "opt/enigma/doors/vantrell",
-       "/opt/enigma/art/vantrell/", {"opt/enigma/art/vantrell"}, with_counts(new_caller, 0, 0),
-       "opt/enigma/art/vantrell/10SEC.CLR", "opt/enigma/art/vantrell/SEC.BBS",
-       values_codes(true, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345"),
-       values_codes(false, "10", "256", "Anywhere", "12/24/26", "0", "12", "0", "345")},
+       "/usr/bin/vantrell --native --door-sys --door-file {dropFilePath} --colour-prefix "
+       "{dropFileDir}/ --codes values --console cp437 --log /opt/enigma/logs/vantrell.log",
+       "opt/enigma/drop/node1/DOOR.SYS", "opt/enigma/drop/node1", "opt/enigma/doors/vantrell",
+       "/opt/enigma/doors/vantrell/", {"opt/enigma/logs"}, with_counts(new_caller, 0, 0),
+       "opt/enigma/drop/node1/10SEC.CLR", "opt/enigma/drop/node1/SEC.BBS",
+       values_codes(true, "10", "256", "Anywhere", "01/03/27", "0", "12", "0", "345"),
+       values_codes(false, "10", "256", "Anywhere", "01/03/27", "0", "12", "0", "345")},
       // The values hosts put both files in a directory of the caller's node;
       // line 3 of vantrell.cfg names one that is not used.
       {"Talisman", "talisman.DOOR.SYS",
@@ -337,7 +340,10 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     if (node != std::string::npos) argument.replace(node, 4, "2");
     if (argument == "%R" || argument == "%n" || argument == "DROPDIR") {
       argument = root + "/" + recipe.drop_code;
-    } else if (argument == "DROPDIR/" || argument == "\"$node\"") {  // "$node": a start script's node
+    } else if (argument == "{dropFilePath}") {
+      argument = root + "/" + recipe.drop_file;
+    } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
+               argument == "\"$node\"") {  // "$node": a start script's node
       argument = root + "/" + recipe.drop_code + "/";
     } else if (argument == "DROPDIR\\") {
       argument = "C:" + recipe.drop_code.substr(1) + "/";
@@ -371,6 +377,21 @@ TEST(HostRun, EachHostsRecipe) {
     const auto before = snapshot(root);
     const std::vector<std::string> arguments = recipe_arguments(recipe, root);
     const ProgramRun run = run_program(VANTRELL_BINARY, arguments, root + "/" + recipe.start_up);
+    // A recipe's log has the one line of this run, naming both files (in the
+    // system's own form: on Windows with "\").
+    const auto log = std::find(arguments.begin(), arguments.end(), "--log");
+    if (log != arguments.end()) {
+      std::optional<std::string> line = read_file(log[1]);
+      ASSERT_TRUE(line.has_value());
+      std::replace(line->begin(), line->end(), '\\', '/');
+      const std::size_t wrote = line->find(" wrote ");
+      const std::size_t colour = line->find("/" + recipe.colour_file + ", ");
+      EXPECT_NE(std::string::npos, wrote) << *line;
+      EXPECT_NE(std::string::npos, colour) << *line;
+      EXPECT_NE(std::string::npos, line->find("/" + recipe.plain_file, colour)) << *line;
+      EXPECT_EQ(1, std::count(line->begin(), line->end(), '\n'));
+      std::filesystem::remove(log[1]);
+    }
     expect_host_run(run, root, before, recipe.caller, recipe.colour_file, recipe.plain_file,
                     {arguments, recipe.colour_codes, true, recipe.plain_codes});
   }
