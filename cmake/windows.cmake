@@ -82,7 +82,8 @@ install(FILES README.md DESTINATION .)
 install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES example/SFDOORS.DAT example/vantrell.cfg example/BOARD.txt DESTINATION example)
 install(DIRECTORY DESTINATION example/display)
-install(FILES kits/synchronet/windows/install-xtrn.ini kits/synchronet/vantrell-show.js DESTINATION kits/synchronet)
+install(FILES kits/synchronet/windows/install-xtrn.ini kits/synchronet/vantrell-show.js kits/synchronet/vantrell-show.src
+        DESTINATION kits/synchronet)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME vantrell)

@@ -25,7 +25,7 @@ TEST(HostFixtures, AreTheHostsBytes) {
   const std::string linux_file = fixture("synchronet-linux.SFDOORS.DAT");
   EXPECT_EQ(std::string::npos, linux_file.find('\r'));
   EXPECT_EQ(32u, lines_ending_in(linux_file, "\n").size());
-  EXPECT_EQ("/opt/synchronet/node1/", lines_ending_in(linux_file, "\n").at(8));
+  EXPECT_EQ("/sbbs/node1/", lines_ending_in(linux_file, "\n").at(8));
   EXPECT_EQ("38950", lines_ending_in(linux_file, "\n").at(12));
 
   const std::string windows_file = fixture("synchronet-windows.SFDOORS.DAT");
@@ -190,7 +190,7 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
   };
   const Case cases[] = {
       {"synchronet-linux.DOOR.SYS", "\n", 52,
-       {"Harbor Falls, ME", "50", "12/21/26", "87", "412", "38950", "18230", "1702440"}},
+       {"Harbor Falls, ME", "50", "01/03/27", "239", "412", "38950", "18230", "1702440"}},
       {"wwiv.DOOR.SYS", "\n", 52,
        {"Tidewater, VA", "20", "12/19/26", "18", "1200", "50000", "40960", "1536000"}},
       {"mystic.DOOR.SYS", "\r\n", 52,

@@ -27,15 +27,16 @@ std::string fixture(const std::string& name) {
 std::string field(const std::string& text) { return static_cast<char>(text.size()) + text; }
 
 // A board laid out as Synchronet on Linux lays it out, with `door_file` as
-// node 1's drop file; line 9 of a LF file is pointed at this node directory.
+// node 1's drop file; line 9 of a LF file, the node directory of the board at
+// /sbbs that wrote it, is pointed at this node directory.
 struct SynchronetBoard {
   TempDir Root{false};
-  std::string Board = Root / "opt/synchronet";
+  std::string Board = Root / "sbbs";
   std::string StartUp = Board + "/xtrn/vantrell";
   std::string DropFile = Board + "/node1/SFDOORS.DAT";
 
   explicit SynchronetBoard(std::string door_file) {
-    const std::string fixture_path = "/opt/synchronet/node1/";
+    const std::string fixture_path = "/sbbs/node1/";
     const std::size_t at = door_file.find(fixture_path);
     if (at != std::string::npos) door_file.replace(at, fixture_path.size(), Board + "/node1/");
     write_file(DropFile, door_file);
@@ -99,7 +100,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnHostBoards) {
        "without --native a LF is no line end, so the file ends after line 1; run the door with "
        "--native, which reads such a file (lines 1 to 13)"},
       {"LF line ends with --native", linux_file, {"--native", "--door-file", "%f"}, 0,
-       in_system_form("/opt/synchronet/node1/SEC.BBS (a new file)")},
+       in_system_form("/sbbs/node1/SEC.BBS (a new file)")},
       {"a wide count is read with --native", linux_file, {"--native", "--door-file=%f"}, 0,
        "caller ratio:  1 to 94 (uploads 412, downloads 38950)"},
       {"32 CR LF lines without --native", windows_file, {"--door-file", "%f"}, 1,
