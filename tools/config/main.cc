@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kCannotCheck = 2;
 
 const char kUsage[] =
@@ -61,9 +60,6 @@ const char kProgram[] = "vantrell-config";
 
 // Printed after the last error: a board text may hold many, each on its line.
 constexpr std::size_t kMostErrorsShown = 20;
-
-// Thrown by a subcommand for --help.
-struct HelpAsked {};
 
 std::string source_name_of(const std::string& path) { return path == "-" ? "stdin" : path; }
 
@@ -265,7 +261,7 @@ int check(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   prepare_standard_streams();
   const std::vector<std::string> all(argv + 1, argv + argc);
-  try {
+  return run_tool(kProgram, kUsage, kHelp, [&] {
     if (all.empty()) throw UsageError("a command is needed");
     const std::string& command = all[0];
     const std::vector<std::string> args(all.begin() + 1, all.end());
@@ -278,17 +274,5 @@ int main(int argc, char** argv) {
     if (command == "show") return show(args);
     if (command == "check") return check(args);
     throw UsageError("unknown command \"" + command + "\"");
-  } catch (const HelpAsked&) {
-    print_to(stdout, std::string(kUsage) + "\n" + kHelp);
-    return 0;
-  } catch (const UsageError& error) {
-    std::fflush(stdout);
-    print_message(kProgram, escape_control_bytes(error.what()));
-    print_to(stderr, kUsage);
-    return kUsageError;
-  } catch (const std::exception& error) {
-    std::fflush(stdout);
-    print_message(kProgram, error.what());
-    return 1;
-  }
+  });
 }

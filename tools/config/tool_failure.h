@@ -14,4 +14,8 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// --help asked for, in whatever place the tool reads it; main prints the
+// usage and the help.
+struct HelpAsked {};
+
 #endif

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "run/control_bytes.h"
 #include "tool_failure.h"
 
 void print_to(std::FILE* stream, const std::string& text) {
@@ -48,4 +49,23 @@ std::string read_whole_file(const std::string& path) {
   close_file(file);
   if (got < 0) throw ToolFailure(path + ": cannot read: " + std::strerror(error));
   return bytes;
+}
+
+int run_tool(const char* program, const char* usage, const char* help,
+             const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const HelpAsked&) {
+    print_to(stdout, std::string(usage) + "\n" + help);
+    return 0;
+  } catch (const UsageError& error) {
+    std::fflush(stdout);
+    print_message(program, escape_control_bytes(error.what()));
+    print_to(stderr, usage);
+    return 2;
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    print_message(program, error.what());
+    return 1;
+  }
 }

@@ -32,7 +32,6 @@
 namespace {
 
 const char kProgram[] = "vantrell-preview";
-constexpr int kUsageError = 2;
 constexpr int kMinimumRows = 25;
 constexpr int kColumns = 80;
 // The door's display files are a screen each, a few kilobytes at most.
@@ -73,8 +72,6 @@ const std::set<unsigned char> kScreenControls = {0x10, 0x05, 0x02, 0x03};
 constexpr unsigned char kSecurityLevelCode = 0x19;
 constexpr unsigned char kFilesUploadedCode = 0x0A;
 constexpr unsigned char kFilesDownloadedCode = 0x0B;
-
-struct HelpAsked {};
 
 // Tall enough that no line of the file scrolls off the top.
 int rows_for(const std::string& utf8) {
@@ -418,21 +415,11 @@ int preview(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
+  return run_tool(kProgram, kUsage, kHelp, [&] {
     if (args.size() == 1 && args[0] == "--version") {
       print_to(stdout, "vantrell-preview (vantrell) " VANTRELL_VERSION "\n");
       return 0;
     }
     return preview(args);
-  } catch (const HelpAsked&) {
-    print_to(stdout, std::string(kUsage) + "\n" + kHelp);
-    return 0;
-  } catch (const UsageError& error) {
-    print_message(kProgram, escape_control_bytes(error.what()));
-    print_to(stderr, kUsage);
-    return kUsageError;
-  } catch (const std::exception& error) {
-    print_message(kProgram, error.what());
-    return 1;
-  }
+  });
 }

@@ -16,7 +16,6 @@
 namespace {
 
 const char kProgram[] = "vtrsetup";
-constexpr int kUsageError = 2;
 
 const char kUsage[] =
     "Usage: vtrsetup [FILE]\n"
@@ -34,13 +33,11 @@ const char kHelp[] =
     "  --help     print this help\n"
     "  --version  print the version\n";
 
-struct HelpAsked {};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
+  return run_tool(kProgram, kUsage, kHelp, [&] {
     std::string path;
     for (const std::string& arg : args) {
       if (arg == "--help" || arg == "-h" || asks_for_help(arg)) throw HelpAsked{};
@@ -58,15 +55,5 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Terminal> terminal = open_terminal();
     run_setup(*terminal, std::move(opened));
     return 0;
-  } catch (const HelpAsked&) {
-    print_to(stdout, std::string(kUsage) + "\n" + kHelp);
-    return 0;
-  } catch (const UsageError& error) {
-    print_message(kProgram, escape_control_bytes(error.what()));
-    print_to(stderr, kUsage);
-    return kUsageError;
-  } catch (const std::exception& error) {
-    print_message(kProgram, error.what());
-    return 1;
-  }
+  });
 }
