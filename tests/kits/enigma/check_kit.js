@@ -111,9 +111,9 @@ function acs(text, caller) {
 }
 
 // acs.js getConditionalValue: the first entry whose acs holds, or that has none.
-function conditional(spec, member, caller) {
-  if (!Array.isArray(spec)) return spec;
-  const entry = spec.find((e) => !("acs" in e) || acs(e.acs, caller));
+function conditional(setting, member, caller) {
+  if (!Array.isArray(setting)) return setting;
+  const entry = setting.find((e) => !("acs" in e) || acs(e.acs, caller));
   return entry ? entry[member] : undefined;
 }
 
