@@ -22,7 +22,7 @@
 #include "input/config.h"
 #include "input/door_info.h"
 #include "input/text_reader.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "run/run.h"
 #include "test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include "display/display_file.h"
 #include "platform/file_lookup.h"
-#include "run/cp437.h"
-#include "run/door_failure.h"
+#include "base/cp437.h"
+#include "base/door_failure.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "display/display_codes.h"
 #include "display/display_lines.h"
 #include "display/output_name.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "summary/caller_summary.h"
 
 // The colour file's name: ColourPathPrefix, SecurityLevel, "sec.clr". Under

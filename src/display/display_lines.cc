@@ -1,6 +1,6 @@
 #include "display/display_lines.h"
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 const ByteText kAdPhoneNumber = "(555) 010-4477";
 const ByteText kAdNodeAddress = "7:2011/3";

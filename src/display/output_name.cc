@@ -9,8 +9,8 @@
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/system_names.h"
-#include "run/control_bytes.h"
-#include "run/door_failure.h"
+#include "base/control_bytes.h"
+#include "base/door_failure.h"
 
 namespace {
 

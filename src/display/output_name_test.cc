@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file_lookup.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "display/output_name.h"
 #include "platform/file_lookup.h"
 #include "platform/files.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "display/plain_display.h"
 
 #include "display/display_file.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

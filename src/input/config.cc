@@ -3,7 +3,7 @@
 #include <string>
 
 #include "input/text_reader.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

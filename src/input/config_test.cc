@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/system_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 int door_lines_needed(LineRule rule, const DoorFileLayout& layout) {
   return rule == LineRule::kNative ? layout.NativeLinesNeeded : layout.DosLinesNeeded;

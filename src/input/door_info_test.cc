@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

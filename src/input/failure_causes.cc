@@ -8,7 +8,7 @@
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/system_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

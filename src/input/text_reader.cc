@@ -16,7 +16,7 @@
 #include "platform/file_lookup.h"
 #include "platform/files.h"
 #include "platform/system_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 #ifndef VANTRELL_READ_BLOCK_BYTES
 #define VANTRELL_READ_BLOCK_BYTES (64 * 1024)

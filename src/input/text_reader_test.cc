@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/console_device.h"
-#include "run/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 std::string ascii_upper(std::string text) {
   for (char& c : text)

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/temporary_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

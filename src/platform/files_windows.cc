@@ -11,7 +11,7 @@
 
 #include "platform/temporary_names.h"
 #include "platform/wide_names_windows.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

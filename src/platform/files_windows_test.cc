@@ -14,7 +14,7 @@
 
 #include "platform/file_lookup.h"
 #include "platform/files.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 
 namespace {

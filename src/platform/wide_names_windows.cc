@@ -1,6 +1,6 @@
 #include "platform/wide_names_windows.h"
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 std::wstring wide(const std::string& bytes) {
   const std::u16string units = cp437_to_utf16(bytes);

@@ -1,7 +1,7 @@
 #include "run/door_log.h"
 
 #include "platform/system_names.h"
-#include "run/control_bytes.h"
+#include "base/control_bytes.h"
 
 namespace {
 

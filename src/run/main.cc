@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/console_device.h"
-#include "run/control_bytes.h"
+#include "base/control_bytes.h"
 #include "run/options.h"
 #include "run/run.h"
 

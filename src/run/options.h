@@ -9,7 +9,7 @@
 #include "display/display_codes.h"
 #include "display/output_name.h"
 #include "input/text_reader.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "summary/caller_summary.h"
 
 // What the command line asks for; run() hands each stage the part it needs.

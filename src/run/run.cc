@@ -12,7 +12,7 @@
 #include "input/failure_causes.h"
 #include "platform/files.h"
 #include "platform/log_file.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "run/door_log.h"
 #include "summary/caller_summary.h"
 

@@ -1,7 +1,7 @@
 #ifndef VANTRELL_RUN_RUN_H_
 #define VANTRELL_RUN_RUN_H_
 
-#include "run/console.h"
+#include "console/console.h"
 #include "run/options.h"
 
 // The whole door: reads the door file and the configuration, shows the banner,

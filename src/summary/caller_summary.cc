@@ -1,6 +1,6 @@
 #include "summary/caller_summary.h"
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "summary/numeric_value.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

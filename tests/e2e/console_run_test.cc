@@ -25,7 +25,7 @@
 #include "console_expectations.h"
 #include "display_expectations.h"
 #include "example_board.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "test_support.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "display_expectations.h"
 #include "example_board.h"
 #include "platform/files.h"
-#include "run/console.h"
+#include "console/console.h"
 #include "run/run.h"
 #include "test_support.h"
 

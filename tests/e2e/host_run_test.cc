@@ -16,7 +16,7 @@
 #include "display_expectations.h"
 #include "example_board.h"
 #include "host_runs.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "input/config.h"
 #include "input/records.h"
 #include "input/text_reader.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "summary/numeric_value.h"
 
 namespace {

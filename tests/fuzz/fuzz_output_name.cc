@@ -31,7 +31,7 @@
 #include "display/output_name.h"
 #include "fuzz_support.h"
 #include "platform/file_lookup.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 namespace {
 

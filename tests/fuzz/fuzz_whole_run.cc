@@ -18,7 +18,7 @@
 #include "fuzz_support.h"
 #include "input/config.h"
 #include "input/door_info.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "summary/caller_summary.h"
 
 namespace {

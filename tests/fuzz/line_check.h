@@ -25,7 +25,7 @@
 #include "fuzz_support.h"
 #include "input/records.h"
 #include "input/text_reader.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 
 // Picks the scan for an input of `size` bytes; false when the processor lacks it
 // (the widest it has is then kept).

@@ -19,7 +19,7 @@
 #include "display_expectations.h"
 #include "example_board.h"
 #include "host_values_file.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "screen.h"
 #include "test_support.h"
 

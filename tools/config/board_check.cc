@@ -20,7 +20,7 @@
 #include "platform/files.h"
 #include "platform/file_lookup.h"
 #include "platform/system_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "summary/caller_summary.h"
 #include "summary/numeric_value.h"
 

@@ -6,7 +6,7 @@
 #include "config_writer.h"
 #include "input/config.h"
 #include "platform/files.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "text_encoding.h"
 #include "tool_failure.h"
 

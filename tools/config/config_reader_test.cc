@@ -9,7 +9,7 @@ using namespace std::string_literals;
 
 #include "config_writer.h"
 #include "input/config.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "test_support.h"
 #include "tool_failure.h"
 

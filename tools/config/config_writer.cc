@@ -9,7 +9,7 @@
 #include "display_width.h"
 #include "text_encoding.h"
 #include "display/output_name.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "tool_failure.h"
 
 namespace {

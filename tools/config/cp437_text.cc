@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "tool_failure.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/system_names.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "tool_failure.h"
 
 namespace {

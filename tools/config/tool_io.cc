@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "run/control_bytes.h"
+#include "base/control_bytes.h"
 #include "tool_failure.h"
 
 void print_to(std::FILE* stream, const std::string& text) {

@@ -6,7 +6,7 @@
 
 #include "cp437_text.h"
 #include "platform/file_lookup.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "tool_failure.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "screen_html.h"
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "screen.h"
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 HostValues sample_host_values() {
   return {

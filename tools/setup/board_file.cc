@@ -11,7 +11,7 @@
 #include "host_values_file.h"
 #include "input/text_reader.h"
 #include "replace_file.h"
-#include "run/door_failure.h"
+#include "base/door_failure.h"
 #include "summary/caller_summary.h"
 #include "text_encoding.h"
 #include "tool_failure.h"

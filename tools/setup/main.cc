@@ -7,7 +7,7 @@
 #include "board_file.h"
 #include "platform/file_lookup.h"
 #include "platform/system_names.h"
-#include "run/control_bytes.h"
+#include "base/control_bytes.h"
 #include "setup_screen.h"
 #include "terminal.h"
 #include "tool_failure.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cp437_text.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "tool_failure.h"
 
 namespace {

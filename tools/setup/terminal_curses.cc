@@ -9,8 +9,8 @@
 
 #include <ncurses.h>
 
-#include "run/console.h"
-#include "run/cp437.h"
+#include "console/console.h"
+#include "base/cp437.h"
 #include "terminal.h"
 #include "tool_failure.h"
 

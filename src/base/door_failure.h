@@ -1,5 +1,5 @@
-#ifndef VANTRELL_RUN_DOOR_FAILURE_H_
-#define VANTRELL_RUN_DOOR_FAILURE_H_
+#ifndef VANTRELL_BASE_DOOR_FAILURE_H_
+#define VANTRELL_BASE_DOOR_FAILURE_H_
 
 #include <stdexcept>
 

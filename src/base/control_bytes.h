@@ -1,5 +1,5 @@
-#ifndef VANTRELL_RUN_CONTROL_BYTES_H_
-#define VANTRELL_RUN_CONTROL_BYTES_H_
+#ifndef VANTRELL_BASE_CONTROL_BYTES_H_
+#define VANTRELL_BASE_CONTROL_BYTES_H_
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-#ifndef VANTRELL_RUN_CP437_H_
-#define VANTRELL_RUN_CP437_H_
+#ifndef VANTRELL_BASE_CP437_H_
+#define VANTRELL_BASE_CP437_H_
 
 #include <optional>
 #include <string>

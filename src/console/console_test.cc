@@ -1,4 +1,4 @@
-#include "run/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -9,7 +9,7 @@
 
 #include "platform/console_device.h"
 
-#include "run/cp437.h"
+#include "base/cp437.h"
 #include "test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#ifndef VANTRELL_RUN_CONSOLE_H_
-#define VANTRELL_RUN_CONSOLE_H_
+#ifndef VANTRELL_CONSOLE_CONSOLE_H_
+#define VANTRELL_CONSOLE_CONSOLE_H_
 
 #include <string_view>
 

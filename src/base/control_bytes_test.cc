@@ -1,4 +1,4 @@
-#include "run/control_bytes.h"
+#include "base/control_bytes.h"
 
 #include <gtest/gtest.h>
 

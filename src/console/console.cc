@@ -1,10 +1,10 @@
-#include "run/console.h"
+#include "console/console.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/console_device.h"
-#include "run/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 
