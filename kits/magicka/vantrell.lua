@@ -52,6 +52,9 @@ end
 -- case: should the door fail, the caller sees its report and nothing else.
 for _, spelling in ipairs(spellings(name)) do os.remove(directory .. spelling) end
 
+-- The door starts on a line of its own, not after the menu's prompt and the
+-- key that chose it: a failed run's report then reads as the door wrote it.
+bbs_write_string("\r\n")
 -- Intercept the door's input and output; its console is code page 437.
 bbs_run_door(start, true, "CP437")
 

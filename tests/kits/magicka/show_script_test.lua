@@ -98,6 +98,7 @@ for _, case in ipairs(cases) do
   end)
   check(seen_by_door == "door.sys", case.what .. ": while the door ran node 2 held " .. seen_by_door)
   local expected = {
+    "write \r\n",
     "run /opt/magicka/doors/vantrell/vantrell-start true CP437",
     case.shown and ("show " .. bbs .. "/node2/" .. case.shown .. " this caller's values")
                or ("show " .. shown_path .. " <missing>"),
