@@ -13,6 +13,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/file_lookup.h"
 #include "platform/temporary_names.h"
 #include "base/door_failure.h"
 
@@ -48,18 +49,77 @@ bool is_faulty_directory(const std::string& directory) {
          st.st_dev == g_directory_fault.Device && st.st_ino == g_directory_fault.Inode;
 }
 
-std::vector<FileIdentity> g_own_files;
+// The run's own files, each held open: a file the run replaced is then
+// unlinked but not freed, so no file made later (a new log) can get its inode
+// number, and it is passed over as no longer one of the run's files. Where a
+// file cannot be held, its identity alone is kept.
+struct OwnFile {
+  FileIdentity Identity;
+  int Held = -1;
+};
+std::vector<OwnFile> g_own_files;
 
-bool is_own_file(const struct stat& st) {
-  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
-                              static_cast<std::uint64_t>(st.st_ino)};
-  return std::find(g_own_files.begin(), g_own_files.end(), identity) != g_own_files.end();
+FileIdentity identity_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-void remember_own_file(const struct stat& st) {
-  if (!is_own_file(st))
-    g_own_files.push_back(
-        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+bool is_own_file(const struct stat& st) {
+  const FileIdentity identity = identity_of(st);
+  for (const OwnFile& own : g_own_files) {
+    if (own.Identity != identity) continue;
+    struct stat now;
+    if (own.Held >= 0 && ::fstat(own.Held, &now) == 0 && now.st_nlink == 0) continue;
+    return true;
+  }
+  return false;
+}
+
+bool is_remembered(const struct stat& st) {
+  const FileIdentity identity = identity_of(st);
+  return std::any_of(g_own_files.begin(), g_own_files.end(),
+                     [&](const OwnFile& own) { return own.Identity == identity; });
+}
+
+// `descriptor` is open on the file; a copy of it is kept.
+void remember_own_descriptor(int descriptor, const struct stat& st) {
+  if (is_remembered(st)) return;
+  g_own_files.push_back({identity_of(st), ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)});
+}
+
+#ifdef O_PATH
+constexpr int kHoldFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kHoldFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+// `name` in `directory` is the file whose status is `st`.
+void remember_own_entry(int directory, const std::string& name, const struct stat& st) {
+  if (is_remembered(st)) return;
+  int held = ::openat(directory, name.c_str(), kHoldFlags);
+  struct stat now;
+  if (held >= 0 && (::fstat(held, &now) != 0 || identity_of(now) != identity_of(st))) {
+    ::close(held);
+    held = -1;
+  }
+  g_own_files.push_back({identity_of(st), held});
+}
+
+// The names the run looked up in any letter case (or opened by name), each
+// with its directory: a log by such a name would be read as the file looked
+// for by a later run.
+struct LookedUpName {
+  FileIdentity Directory;
+  std::string Name;  // as looked for
+};
+std::vector<LookedUpName> g_looked_up;
+
+const LookedUpName* looked_up_in(int directory, const std::string& name) {
+  struct stat st;
+  if (::fstat(directory, &st) != 0) return nullptr;
+  const std::string lower = ascii_lower(name);
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.Directory == identity_of(st) && ascii_lower(looked.Name) == lower) return &looked;
+  return nullptr;
 }
 
 // "No such entry": the name, or a directory on its way, does not exist. A
@@ -498,7 +558,7 @@ std::optional<struct stat> locate_target(ReplacementFile& file, const std::strin
                                " is not a regular file (a directory, device, FIFO or socket), "
                                "so it is not replaced");
   }
-  if (found.Status) remember_own_file(*found.Status);
+  if (found.Status) remember_own_entry(place.Directory, place.Name, *found.Status);
   return found.Status;
 }
 
@@ -522,13 +582,27 @@ std::optional<std::optional<struct stat>> find_appending(const std::string& path
 const char kOwnFileText[] =
     " is one of the run's own files (a display file, vantrell.cfg or the door file)";
 
+std::string looked_up_text(const LookedUpName& looked) {
+  return ": the door looks for " + looked.Name +
+         " there in any letter case (a display file, vantrell.cfg or the door file), so a log "
+         "by that name would be read as it";
+}
+
 }  // namespace
 
 // ---- Appending to a file
 
 FileHandle open_appending(const std::string& path, std::string& why) {
   Place place;
-  if (!find_appending(path, place, why)) return kNoFile;
+  const std::optional<std::optional<struct stat>> found = find_appending(path, place, why);
+  if (!found) return kNoFile;
+  // A file of the run's own is named as that, whatever its name.
+  const LookedUpName* looked = looked_up_in(place.Directory, place.Name);
+  if (looked && !(*found && is_own_file(**found))) {
+    why = path + looked_up_text(*looked);
+    ::close(place.Directory);
+    return kNoFile;
+  }
   // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting;
   // O_NOCTTY: a terminal never becomes the process's controlling one;
   // O_NOFOLLOW: a link put there since it was looked at is not followed.
@@ -564,6 +638,8 @@ std::string appending_problem(const std::string& path) {
     why = path + ": not a regular file (a directory, device, FIFO or socket)";
   else if (st && is_own_file(*st))
     why = path + kOwnFileText;
+  else if (const LookedUpName* looked = looked_up_in(place.Directory, place.Name))
+    why = path + looked_up_text(*looked);
   else if (::faccessat(place.Directory, st ? place.Name.c_str() : ".", st ? W_OK : W_OK | X_OK,
                        AT_EACCESS) != 0)
     why = path + (st ? ": cannot be written: " : ": cannot be created in " + place.DirectoryPath +
@@ -575,13 +651,26 @@ std::string appending_problem(const std::string& path) {
 
 // ---- The run's own files
 
-void forget_own_files() { g_own_files.clear(); }
+void forget_own_files() {
+  for (const OwnFile& own : g_own_files)
+    if (own.Held >= 0) ::close(own.Held);
+  g_own_files.clear();
+  g_looked_up.clear();
+}
+
+void remember_looked_up(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.Directory == identity_of(st) && looked.Name == name) return;
+  g_looked_up.push_back({identity_of(st), name});
+}
 
 void remember_target(const std::string& directory, const std::string& name) {
   Place place;
   const FinalTarget found = find_final_target(place, directory, name, name);
   if (found.Failure.empty() && found.Status && S_ISREG(found.Status->st_mode))
-    remember_own_file(*found.Status);
+    remember_own_entry(place.Directory, place.Name, *found.Status);
   if (place.Directory >= 0) ::close(place.Directory);
 }
 
@@ -596,7 +685,12 @@ FileHandle open_input_file(const std::string& path) {
     ::close(descriptor);
     throw DoorFailure(path + ": not a regular file");
   }
-  remember_own_file(st);
+  remember_own_descriptor(descriptor, st);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    remember_looked_up("", path);
+  else
+    remember_looked_up(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const std::string message = path + ": cannot set blocking reads: " + std::strerror(errno);
@@ -722,7 +816,8 @@ std::string close_replacement(ReplacementFile& file) {
     }
   }
   struct stat st;
-  if (::fstat(static_cast<int>(file.File), &st) == 0) remember_own_file(st);
+  if (::fstat(static_cast<int>(file.File), &st) == 0)
+    remember_own_descriptor(static_cast<int>(file.File), st);
   const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));
   if (::close(descriptor) != 0) fail_replacement(file, file.Shown + ": cannot close");
   return join(file.DirectoryPath, file.TemporaryName);
