@@ -281,7 +281,9 @@ struct Walk {
 // one component at a time, so that every link on the way, a directory's too,
 // is followed only as may_follow allows. `hops` counts the links followed
 // along the whole way to a file, as the kernel counts them for one path.
-Walk walk_to_directory(int base, const std::string& path, int& hops) {
+// With `search_only`, a directory that may be searched but not read is
+// reached too (open only for looking up names in it).
+Walk walk_to_directory(int base, const std::string& path, int& hops, bool search_only = false) {
   Walk walk;
   const auto split_onto = [](std::vector<std::string>& todo, const std::string& text) {
     // The components of `text`, to be taken from the back, first one last.
@@ -350,6 +352,10 @@ Walk walk_to_directory(int base, const std::string& path, int& hops) {
     reached = join(reached, name);
   }
   walk.Directory = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (walk.Directory < 0 && errno == EACCES && search_only) {
+    walk.Directory = current;
+    return walk;
+  }
   const int error = errno;
   ::close(current);
   errno = error;
@@ -372,6 +378,7 @@ struct FinalTarget {
   std::optional<struct stat> Status;
   std::string Failure;
   int Error = 0;
+  bool Refused = false;  // the failure is a link the rule refuses
 };
 
 // Moves `place` to the directory `path` (relative to its Directory, or to the
@@ -379,13 +386,15 @@ struct FinalTarget {
 // reaches it. Returns a failure where the walk stops: at a link the rule
 // refuses, or with `missing` where no directory can be opened there.
 FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
-                              const std::string& shown, const std::string& missing) {
-  const Walk walk = walk_to_directory(place.Directory < 0 ? AT_FDCWD : place.Directory, path, hops);
+                              const std::string& shown, const std::string& missing,
+                              bool search_only = false) {
+  const Walk walk =
+      walk_to_directory(place.Directory < 0 ? AT_FDCWD : place.Directory, path, hops, search_only);
   if (!walk.Refused.empty()) {
     const std::string refused = place.Directory < 0 || walk.Refused.front() == '/'
                                     ? walk.Refused
                                     : join(place.DirectoryPath, walk.Refused);
-    return {std::nullopt, shown + ": " + refused_link_text(refused), EACCES};
+    return {std::nullopt, shown + ": " + refused_link_text(refused), EACCES, true};
   }
   if (walk.Directory < 0) {
     const int error = errno;
@@ -403,12 +412,15 @@ FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
 // `name` in it to the final target, leaving `place` at it; every link on the
 // way counts towards kMaxLinkHops. Messages start with `shown`. A link that
 // leads to no entry fails, unless `to_new_file`: a file may then be made
-// where it leads, as a file opened with O_CREAT through it would be.
+// where it leads, as a file opened with O_CREAT through it would be. With
+// `search_only`, directories that may be searched but not read are passed
+// through (for a file that is only to be opened by name).
 FinalTarget find_final_target(Place& place, const std::string& directory, const std::string& name,
-                              const std::string& shown, bool to_new_file = false) {
+                              const std::string& shown, bool to_new_file = false,
+                              bool search_only = false) {
   int hops = 0;
   FinalTarget moved = move_to_directory(place, directory.empty() ? "." : directory, hops, shown,
-                                        "cannot open the directory of " + shown);
+                                        "cannot open the directory of " + shown, search_only);
   if (!moved.Failure.empty()) return moved;
   place.Name = name;
   for (bool followed = false;; followed = true) {
@@ -423,7 +435,7 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
     if (!S_ISLNK(st.st_mode)) return {st, "", 0};
     if (++hops > kMaxLinkHops) return {std::nullopt, shown + ": too many links", ELOOP};
     if (!may_follow(place.Directory, st))
-      return {std::nullopt, shown + ": " + refused_link_text(here), EACCES};
+      return {std::nullopt, shown + ": " + refused_link_text(here), EACCES, true};
     std::string link(256, '\0');
     for (;;) {
       const ssize_t got =
@@ -441,7 +453,7 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
       return {std::nullopt, shown + ": the link leads to a directory", 0};
     if (slash != std::string::npos) {
       moved = move_to_directory(place, link.substr(0, slash + 1), hops, shown,
-                                shown + ": the link leads into a missing directory");
+                                shown + ": the link leads into a missing directory", search_only);
       if (!moved.Failure.empty()) return moved;
     }
     place.Name = base;
@@ -677,8 +689,35 @@ void remember_target(const std::string& directory, const std::string& name) {
 // ---- Reading an input file
 
 FileHandle open_input_file(const std::string& path) {
+  // The links on the way are followed as a display file's are: another
+  // user's link in /tmp must never hand the door (root, say) a file of its
+  // own to read, whose bytes then reach world-readable display files.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  Place place;
+  const FinalTarget found =
+      name.empty() || name == "." || name == ".."
+          ? FinalTarget{std::nullopt, path, EISDIR}
+          : find_final_target(place, directory, name, path, false, true);
+  const auto give_up = [&](int error) {
+    if (place.Directory >= 0) ::close(place.Directory);
+    errno = error;
+  };
+  if (found.Refused) {
+    give_up(EACCES);
+    throw DoorFailure(found.Failure);
+  }
+  if (!found.Failure.empty() || !found.Status) {
+    // The system's own words, as an open of the path would give them.
+    give_up(found.Failure.empty() ? ENOENT : found.Error == 0 ? ENOENT : found.Error);
+    fail(path + ": cannot open");
+  }
   // Opening a FIFO without a writer, or some devices, would wait for ever.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int descriptor = ::openat(place.Directory, place.Name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  give_up(errno);
   if (descriptor < 0) fail(path + ": cannot open");
   struct stat st;
   if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -686,11 +725,7 @@ FileHandle open_input_file(const std::string& path) {
     throw DoorFailure(path + ": not a regular file");
   }
   remember_own_descriptor(descriptor, st);
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    remember_looked_up("", path);
-  else
-    remember_looked_up(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+  remember_looked_up(directory, name);
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const std::string message = path + ": cannot set blocking reads: " + std::strerror(errno);
