@@ -301,10 +301,11 @@ assert.deepStrictEqual(renderScreen(failedRun, 24, 80).slice(0, 2), [">> smash y
 }
 fs.rmSync(scratch, { recursive: true, force: true });
 
-// 4. The show menus: one clear (the colour file clears itself, the plain file
-// does not), one pause, the bytes read as code page 437, and a next: that
-// goes back instead of running the door again.
-for (const [name, cls] of [["doorVantrellShowColour", false], ["doorVantrellShowPlain", true]]) {
+// 4. The show menus: no clear of their own (the colour file clears the screen
+// itself; a clear would take a failed run's report away before the pause, and
+// a terminal without ANSI prints it), one pause, the bytes read as code page
+// 437, and a next: that goes back instead of running the door again.
+for (const [name, cls] of [["doorVantrellShowColour", false], ["doorVantrellShowPlain", false]]) {
   const show = menus[name];
   for (const key of Object.keys(show.config)) assert(enigma.menuConfig.includes(key), `${name}: config ${key}`);
   assert.deepStrictEqual(show.config, { cls, pause: true, encodedAs: "cp437" }, name);
