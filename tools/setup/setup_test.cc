@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
 // Keys as xterm sends them with the keypad in application mode.
-const std::string kUp = "\x1bOA", kDown = "\x1bOB", kF1 = "\x1bOP", kF2 = "\x1bOQ",
+const std::string kUp = "\x1bOA", kDown = "\x1bOB", kLeft = "\x1bOD", kRight = "\x1bOC",
+                  kHome = "\x1bOH", kEnd = "\x1bOF", kF1 = "\x1bOP", kF2 = "\x1bOQ",
                   kF3 = "\x1bOR", kShiftUp = "\x1b[1;2A", kEsc = "\x1b", kQuit = "\x11",
-                  kTab = "\t", kEnter = "\r";
+                  kTab = "\t", kEnter = "\r", kBackspace = "\x7f", kClear = "\x15",
+                  kDelete = "\x1b[3~";
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -83,10 +86,27 @@ class SetupRun {
     }
   }
 
-  // Reads the program's output until its screen shows `text`; false when
-  // it does not within 10 seconds of silence, or the program ends first.
+  // Reads the program's output until its screen shows `text` (on one row,
+  // or wrapped over rows); false when it does not within 10 seconds of
+  // silence, or the program ends first.
   bool wait_for(const std::string& text) {
-    return wait_until([&] { return screen_text().find(text) != std::string::npos; });
+    return wait_until([&] {
+      return screen_text().find(text) != std::string::npos ||
+             screen_words().find(text) != std::string::npos;
+    });
+  }
+
+  // The screen's rows, each without the blanks at its ends, joined by one
+  // blank: a message wrapped over rows reads as one line.
+  std::string screen_words() const {
+    std::string words;
+    std::istringstream rows(screen_text());
+    for (std::string row; std::getline(rows, row);) {
+      const std::size_t first = row.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      words += (words.empty() ? "" : " ") + row.substr(first, row.find_last_not_of(' ') + 1 - first);
+    }
+    return words;
   }
 
   // The same until `done` is true of what was read.
@@ -207,13 +227,13 @@ TEST(Setup, AChangeKeepsTheBytesOfEverythingElse) {
 TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
   struct Case {
     const char* why;
-    std::string keys;   // typed into the description of level 20
+    std::string keys;   // typed at the end of the description of level 20
     std::string cause;  // shown on the screen
     bool saveable;      // the text typed is refused, the rest may be saved
   };
   const Case cases[] = {
-      {"26 bytes: a Ctrl-Z length byte", "abcdefghijkl", "has 26 bytes", false},
-      {"no code page 437 form", "\xe2\x82\xac", "has no code page 437 form", true},
+      {"26 bytes: a Ctrl-Z length byte", "abcdefghijkl", "(27 or 25 bytes; it has 26)", false},
+      {"no code page 437 form", "\xe2\x82\xac", "U+20AC has no form there", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -224,7 +244,7 @@ TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
     ASSERT_TRUE(run.wait_for("Levels"));
     run.type(kDown + kEnter);
     ASSERT_TRUE(run.wait_for("Enforced downloads"));
-    run.type(kDown + kEnter + c.keys);
+    run.type(kDown + kEnter + kEnd + c.keys);
     ASSERT_TRUE(run.wait_for(c.cause)) << run.screen_text();
     run.type(kF2);
     if (c.saveable) {
@@ -251,8 +271,9 @@ TEST(Setup, ARecordCopiedAndOneDeleted) {
   run_steps(board.path(), {{"Levels", kDown + kDown + "c"},
                            {"Copied", kEnter},
                            {"Enforced downloads", kEnter + "\x7f\x7f" + "40" + kEnter + kEsc},
-                           {"40        New caller", kUp + kUp + kUp + "d"},
-                           {"Levels", "y"},
+                           {"40       New caller", kUp + kUp + kUp + "d"},
+                           // The question stands on the screen before it is answered.
+                           {"Delete the record of level \"30\", record 1 of 4?", "y"},
                            // Quitting asks first; y saves, then quits.
                            {"Deleted", kQuit},
                            {"The changes are not saved", "y"}});
@@ -273,8 +294,9 @@ TEST(Setup, AWarningDoesNotStopTheSave) {
   ASSERT_TRUE(run.wait_for("Levels"));
   run.type(kDown + kEnter);
   ASSERT_TRUE(run.wait_for("Enforced downloads"));
-  run.type(kDown + kEnter + longer + kEnter);
-  ASSERT_TRUE(run.wait_for("(54 characters) makes line")) << run.screen_text();
+  run.type(kDown + kEnter + kEnd + longer + kEnter);
+  ASSERT_TRUE(run.wait_for("(54 characters) to at most 31 characters: it makes line"))
+      << run.screen_text();
   bool yellow = false;
   const Screen shown = run.screen();
   for (int column = 0; column < kColumns; ++column)
@@ -296,7 +318,7 @@ TEST(Setup, TheLastRecordServesUnknownLevels) {
   TempDir board(false);
   install_board(board, "99");
   run_steps(board.path(), {{"Levels", kDown + kDown + kShiftUp},
-                           {"20        Regular Member            25     60     1 to 3     + unknown",
+                           {"20       Regular Member            25    60    1 to 3     + unknown levels",
                             kF2},
                            {"Saved", kQuit}});
   ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
@@ -377,7 +399,7 @@ TEST(Setup, TypingUpdatesThePreview) {
   install_board(board);
   SetupRun run(board.path());
   ASSERT_TRUE(run.wait_for("Levels"));
-  run.type(kDown + kEnter + kDown + kEnter + "!");
+  run.type(kDown + kEnter + kDown + kEnter + kEnd + "!");
   EXPECT_TRUE(run.wait_for("Sec. Lev. Description  : Regular Member!")) << run.screen_text();
   run.type(kEsc);  // the edit undone
   EXPECT_TRUE(run.wait_for("Description  : Regular Member  ")) << run.screen_text();
@@ -472,11 +494,11 @@ TEST(Setup, TheExampleBoardMadeFromNothing) {
                                  kEnter + kTab},
              {"No level yet", "a"},
              {"Level key", level("30", "Trusted Member", "100", "120", "1", "5")},
-             {"30        Trusted", "a"},
+             {"30       Trusted", "a"},
              {"Level key", level("20", "Regular Member", "25", "60", "1", "3")},
-             {"20        Regular", "a"},
+             {"20       Regular", "a"},
              {"Level key", level("10", "New caller, not yet verified", "5", "30", "0", "")},
-             {"10        New caller", kF2},
+             {"10       New caller", kF2},
              {"Saved", kQuit}});
   EXPECT_EQ(visible(example_file("vantrell.cfg")),
             visible(read_file(board / "vantrell.cfg").value_or("<missing>")));
