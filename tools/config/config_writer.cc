@@ -231,8 +231,8 @@ ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& leve
   const std::string why = "the door refuses the name it makes (" + *problem + "), so " + callers;
   if (!ends_in_separator(prefix) && !colour_name_problem(prefix + "\\", key)) {
     check.Fault = check.OfPrefix = check.SeparatorFix = true;
-    check.Sentence = "end the colour prefix with \\ (" + quoted(prefix + "\\") +
-                     ") so that the colour files go in the directory " + quoted(prefix) +
+    check.Sentence = "end the colour prefix with \\ (" + quoted_for_reading(prefix + "\\") +
+                     ") so that the colour files go in the directory " + quoted_for_reading(prefix) +
                      ": as it stands " + why;
     return check;
   }
@@ -241,30 +241,38 @@ ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& leve
                            is_native_name(name, NameRule::kNative);
   if (native_path) {
     check.Sentence = "run the door with --native for " + level_name(level) +
-                     ", or change the colour prefix " + quoted(prefix) +
+                     ", or change the colour prefix " + quoted_for_reading(prefix) +
                      ": without --native the door refuses the name they make (" + *problem + ")";
     return check;
   }
   check.Fault = true;
+  if (problem->find("more than 129") != std::string::npos) {
+    check.OfPrefix = true;
+    check.Sentence = "shorten the colour prefix (" + count_of(prefix.size(), "character", "characters") +
+                     "): it is too long; with the level " + quoted_for_reading(key) +
+                     " the file's full name passes the 129 characters a DOS path may have, and " +
+                     why;
+    return check;
+  }
   if (problem->find("more than eight characters") != std::string::npos) {
     std::size_t start = prefix.size();
     while (start > 0 && !ends_in_separator(prefix.substr(0, start))) --start;
     const std::size_t from_prefix = prefix.size() - start;
     if (from_prefix == 0) {
       check.Sentence = "give " + level_name(level) + " a key of at most 5 characters: the door "
-                       "names its colour file after the level, " + quoted(name) +
+                       "names its colour file after the level, " + quoted_for_reading(name) +
                        ", and a DOS name has at most eight characters before its dot; as it "
                        "stands " + why;
     } else {
       check.OfPrefix = true;
-      check.Sentence = "shorten the colour prefix " + quoted(prefix) + ": it is too long; with the level " +
-                       quoted(key) + " it makes " + quoted(name) + ", more than the eight "
+      check.Sentence = "shorten the colour prefix " + quoted_for_reading(prefix) + ": it is too long; with the level " +
+                       quoted_for_reading(key) + " it makes " + quoted_for_reading(name) + ", more than the eight "
                        "characters a DOS name has before its dot, and " + why;
     }
     return check;
   }
   check.OfPrefix = true;
-  check.Sentence = "change the colour prefix " + quoted(prefix) + " or the key of " + level_name(level) +
+  check.Sentence = "change the colour prefix " + quoted_for_reading(prefix) + " or the key of " + level_name(level) +
                    ": " + why;
   return check;
 }
@@ -307,8 +315,8 @@ std::vector<std::string> find_config_faults(const Board& board, const std::strin
     faults.push_back(located(
         source_name,
         {board.ColourPathPrefix.Line,
-         "end the colour prefix with \\ (" + quoted(prefix + "\\") +
-             ") so that the colour files go in the directory " + quoted(prefix) +
+         "end the colour prefix with \\ (" + quoted_for_reading(prefix + "\\") +
+             ") so that the colour files go in the directory " + quoted_for_reading(prefix) +
              ": as it stands every caller gets the failure report, because the door refuses the "
              "name it makes (" + *colour_name_problem(prefix, board.Levels.front().Key.Bytes) + ")"}));
     return faults;

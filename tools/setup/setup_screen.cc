@@ -314,7 +314,7 @@ class Setup {
     // the field chosen has its notes.
     if (static_cast<int>(ascii(text).size()) > width)
       text = std::string(note.Fault ? "to mend" : "warning") +
-             (selected ? ": read below" : ": choose to read");
+             (selected ? ": read below" : " (choose it)");
     put(row, kNoteColumn, padded(ascii(text), width), note.Fault ? kLightRed : kYellow);
   }
 
