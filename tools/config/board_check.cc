@@ -119,10 +119,10 @@ std::string tool_config_cause(const std::string& cause) {
   const std::string lf = " ends its lines with a line feed alone";
   const std::size_t at = cause.find(lf);
   if (at == std::string::npos) return cause;
+  // The door's own words follow, as its log has them.
   const std::string name = cause.substr(0, at);
-  std::string why = cause.substr(0, cause.rfind(". Write it with"));
   return "save " + name + " with CR LF line ends (vtrsetup " + name + " opens it and F2 saves "
-         "it so, or write it with vantrell-config build): " + why;
+         "it so): " + cause;
 }
 
 // Why the door could not write its log `log`: a missing directory, no right

@@ -213,13 +213,16 @@ bool ends_in_separator(const ByteText& prefix) {
   return !prefix.empty() && (prefix.back() == '\\' || prefix.back() == '/' || prefix.back() == ':');
 }
 
-ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& level) {
+// `every`: the prefix fails every level, and is told so once.
+ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& level,
+                                  bool every = false) {
   ColourNameCheck check;
   const ByteText& key = level.Key.Bytes;
   const auto problem = colour_name_problem(prefix, key);
   if (!problem || key.empty()) return check;
   check.Refused = true;
-  const std::string callers = "callers of " + level_name(level) + " get the failure report";
+  const std::string callers = every ? std::string("every caller gets the failure report")
+                                    : "callers of " + level_name(level) + " get the failure report";
   if (key.find_first_of("\\/") != ByteText::npos) {
     check.Fault = true;
     check.Sentence = "take the \\ or / out of the key of " + level_name(level) +
@@ -228,7 +231,7 @@ ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& leve
     return check;
   }
   const ByteText name = prefix + key + "sec.clr";
-  const std::string why = "the door refuses the name it makes (" + *problem + "), so " + callers;
+  const std::string why = callers + ", because the door refuses the name it makes (" + *problem + ")";
   if (!ends_in_separator(prefix) && !colour_name_problem(prefix + "\\", key)) {
     check.Fault = check.OfPrefix = check.SeparatorFix = true;
     check.Sentence = "end the colour prefix with \\ (" + quoted_for_reading(prefix + "\\") +
@@ -250,7 +253,7 @@ ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& leve
     check.OfPrefix = true;
     check.Sentence = "shorten the colour prefix (" + count_of(prefix.size(), "character", "characters") +
                      "): it is too long; with the level " + quoted_for_reading(key) +
-                     " the file's full name passes the 129 characters a DOS path may have, and " +
+                     " the file's full name passes the 129 characters a DOS path may have, so " +
                      why;
     return check;
   }
@@ -267,13 +270,14 @@ ColourNameCheck check_colour_name(const ByteText& prefix, const BoardLevel& leve
       check.OfPrefix = true;
       check.Sentence = "shorten the colour prefix " + quoted_for_reading(prefix) + ": it is too long; with the level " +
                        quoted_for_reading(key) + " it makes " + quoted_for_reading(name) + ", more than the eight "
-                       "characters a DOS name has before its dot, and " + why;
+                       "characters a DOS name has before its dot, so " + why;
     }
     return check;
   }
-  check.OfPrefix = true;
-  check.Sentence = "change the colour prefix " + quoted_for_reading(prefix) + " or the key of " + level_name(level) +
-                   ": " + why;
+  // The prefix is to blame when a plain key fails with it too.
+  check.OfPrefix = colour_name_problem(prefix, "1").has_value();
+  check.Sentence = check.OfPrefix ? "change the colour prefix " + quoted_for_reading(prefix) + ": " + why
+                                  : "change the key of " + level_name(level) + ": " + why;
   return check;
 }
 
@@ -310,15 +314,11 @@ std::vector<std::string> find_config_faults(const Board& board, const std::strin
     colour.push_back(check_colour_name(board.ColourPathPrefix.Bytes, level));
     every_level = every_level && colour.back().Fault && colour.back().OfPrefix;
   }
-  if (every_level && colour.front().SeparatorFix) {
-    const ByteText& prefix = board.ColourPathPrefix.Bytes;
+  if (every_level) {
     faults.push_back(located(
         source_name,
         {board.ColourPathPrefix.Line,
-         "end the colour prefix with \\ (" + quoted_for_reading(prefix + "\\") +
-             ") so that the colour files go in the directory " + quoted_for_reading(prefix) +
-             ": as it stands every caller gets the failure report, because the door refuses the "
-             "name it makes (" + *colour_name_problem(prefix, board.Levels.front().Key.Bytes) + ")"}));
+         check_colour_name(board.ColourPathPrefix.Bytes, board.Levels.front(), true).Sentence}));
     return faults;
   }
   for (std::size_t i = 0; i < board.Levels.size(); ++i)
