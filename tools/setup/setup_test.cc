@@ -442,6 +442,8 @@ TEST(Setup, KeysOnF1AndQuestionMark) {
     ASSERT_TRUE(run.wait_for("Levels"));
     run.type(key);
     EXPECT_TRUE(run.wait_for("F2, Ctrl-S       save vantrell.cfg")) << run.screen_text();
+    EXPECT_TRUE(run.wait_for("F1, ?            these keys")) << run.screen_text();
+    EXPECT_EQ(std::string::npos, run.screen_text().find("…")) << run.screen_text();
     run.type(" ");
     run.type(kQuit);
     EXPECT_EQ(0, run.finish());
