@@ -495,8 +495,8 @@ TEST(ConfigTool, CheckSaysWhyTheLogCannotBeWritten) {
   EXPECT_NE(std::string::npos,
             locked.Out.find("log:           vantrell.log cannot be written: Permission denied\n"))
       << locked.Out;
-  EXPECT_NE(std::string::npos, locked.Err.find("--log vantrell.log: the door cannot write its log "
-                                               "there (Permission denied)"))
+  EXPECT_NE(std::string::npos, locked.Err.find("give --log a file the door can write: it cannot "
+                                               "write vantrell.log (Permission denied)"))
       << locked.Err;
 
   if (std::filesystem::is_directory("/proc/self")) {
