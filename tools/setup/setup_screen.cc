@@ -462,6 +462,12 @@ class Setup {
           text = notes.front().Text;
           colour = notes.front().Fault ? kLightRed : kYellow;
         }
+      // A fault of the board's own texts stops the save too: told here as well.
+      for (const auto& [place, notes] : notes_)
+        if (place.Level < 0 && text.empty() && notes.front().Fault) {
+          text = notes.front().Text;
+          colour = kLightRed;
+        }
     }
     std::vector<std::u32string> lines = wrapped(ascii(text), 79);
     if (prompt_ == Prompt::kDelete || prompt_ == Prompt::kQuit || prompt_ == Prompt::kOverwrite) {

@@ -692,6 +692,26 @@ TEST(Setup, AFileChangedOnDiskIsNotReplacedWithoutAsking) {
   }
 }
 
+TEST(Setup, QuittingAsksAboutAnOutsideChangeBeforeSaving) {
+  // y to save and quit, then y to replace the file changed on disk.
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("Levels"));
+  run.type(kEnter + kDown + kEnd + "!" + kEnter);
+  ASSERT_TRUE(run.wait_for("changed, not saved"));
+  write_file(board / "vantrell.cfg", "Someone Else\r\n");
+  run.type(kQuit);
+  ASSERT_TRUE(run.wait_for("The changes are not saved")) << run.screen_text();
+  run.type("y");
+  ASSERT_TRUE(run.wait_for("vantrell.cfg was changed on disk since vtrsetup opened it"))
+      << run.screen_text();
+  run.type("y");
+  EXPECT_EQ(0, run.finish());
+  EXPECT_EQ(visible(saved_description(example_file("vantrell.cfg"), "Trusted Member!")),
+            visible(read_file(board / "vantrell.cfg").value_or("")));
+}
+
 TEST(Setup, AFileOfLineFeedsAloneOpensAndIsSavedWithCrLf) {
   // A record whose description has 10 bytes: its length byte is a line feed
   // and stays one.
@@ -743,6 +763,9 @@ TEST(Setup, AColourPrefixThatMakesNoColourFileNameStopsTheSave) {
     EXPECT_TRUE(run.wait_for(c.fix)) << run.screen_text();
     run.type(kF2);
     EXPECT_TRUE(run.wait_for("Not saved: " + c.fix)) << run.screen_text();
+    run.type(kTab);  // the list tells it too
+    EXPECT_TRUE(run.wait_for("+ unknown levels")) << run.screen_text();
+    EXPECT_TRUE(run.wait_for(c.fix)) << run.screen_text();
     run.type(kQuit);
     ASSERT_TRUE(run.wait_for("The changes are not saved")) << run.screen_text();
     run.type("n");
