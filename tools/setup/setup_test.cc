@@ -834,6 +834,14 @@ TEST(Setup, ATerminalTooSmallIsToldTheSize) {
   EXPECT_EQ(0, run.finish());
   EXPECT_EQ(visible(example_file("vantrell.cfg")),
             visible(read_file(board / "vantrell.cfg").value_or("")));
+
+  // 80x24 still shows every screen, one row short of the preview, and says so.
+  SetupRun short_run(board.path(), {}, {"TERM=xterm", "LANG=C.UTF-8"}, 24, 80);
+  EXPECT_TRUE(short_run.wait_for("This terminal has 24 rows; 80x25 shows the whole preview"))
+      << short_run.screen_text();
+  EXPECT_TRUE(short_run.wait_for("+ unknown levels")) << short_run.screen_text();
+  short_run.type(kQuit);
+  EXPECT_EQ(0, short_run.finish());
 }
 
 TEST(Setup, NoTerminalOrABadArgument) {
