@@ -265,7 +265,7 @@ for (const [node, files] of Object.entries(shownOnNode)) {
 // bottom row and writes two line ends (two rows scroll away), then the show
 // menu finds no file and writes its pause prompt at row 1. The fixture holds
 // what the real ENiGMA½ sent around the door's report.
-const failedRun = fs.readFileSync(path.join(source, "tests/fixtures/hosts/enigma.failed-run.screen"), "latin1");
+const failedRun = fs.readFileSync(path.join(source, "tests/fixtures/hosts/enigma.caller-failed.bytes"), "latin1");
 const cleared = failedRun.indexOf("\x1b[2J\x1b[H") + "\x1b[2J\x1b[H".length;
 const reportEnd = /VTRSETUP\.EXE\r*\n/.exec(failedRun);
 const hostBefore = failedRun.slice(0, cleared);
