@@ -49,8 +49,20 @@ struct FileIdentity {
 // The process keeps the identity of every file it has read (open_input_file),
 // found at a target (check_replacement_target, create_replacement) or put in
 // a target's place (close_replacement): its own files, which open_appending
-// refuses. forget_own_files starts that list afresh, for a new run.
+// refuses as long as they are files (POSIX holds each open, so that a file
+// replaced since, whose last name has gone, is no longer one, and its inode
+// number is not given to a new file meanwhile). forget_own_files starts that
+// list afresh, for a new run.
 void forget_own_files();
+
+// Adds `name` (as looked for) in the existing directory `directory` ("" is
+// the working directory) to the names the process has looked up in any
+// letter case or opened by name: names that open_appending refuses in any
+// letter case, so that a log never becomes a file that a later run reads as
+// its door file, vantrell.cfg or a display file. forget_own_files clears them
+// too. Nothing fails. (On Windows, whose file systems ignore letter case,
+// this keeps a log from being made where the door looks for a missing file.)
+void remember_looked_up(const std::string& directory, const std::string& name);
 
 // Adds the file that `name` in `directory` leads to (followed as
 // create_replacement follows a target) to the process's own files when it is
@@ -68,9 +80,10 @@ std::string current_directory();
 void change_directory(const std::string& directory);
 
 // True when the process may create a file in the existing directory
-// `directory` as far as the system tells in advance (POSIX: write and search
-// permission). Windows grants that through access lists that only an attempt
-// settles, so there it is true for every directory.
+// `directory`. POSIX: write and search permission, and then a file made there
+// and removed at once, since only an attempt tells what the file system allows
+// (a read-only mount, /proc). Windows grants that through access lists that
+// only an attempt settles, so there it is true for every directory.
 bool may_create_in(const std::string& directory);
 
 // The names in `directory` ("" is the working directory), "." and ".." left
@@ -175,7 +188,9 @@ void discard_replacement(ReplacementFile& file) noexcept;
 // that everyone may write is followed only when its owner is the directory's
 // owner or the process's user. The open never waits. Returns kNoFile, with
 // `why` saying why, when the file cannot be opened, is no regular file (a
-// FIFO, a terminal, a directory) or is one of the process's own files.
+// FIFO, a terminal, a directory), is one of the process's own files, or its
+// final name is, in any letter case, a name the process has looked up in
+// that directory (remember_looked_up; nothing is created then).
 FileHandle open_appending(const std::string& path, std::string& why);
 
 // Why open_appending would fail for `path` now, or "" when it would open it;
