@@ -60,8 +60,8 @@ void forget_own_files();
 // letter case or opened by name: names that open_appending refuses in any
 // letter case, so that a log never becomes a file that a later run reads as
 // its door file, vantrell.cfg or a display file. forget_own_files clears them
-// too. Nothing fails. (Windows, whose file systems ignore letter case, keeps
-// none: a twin there is the file itself.)
+// too. Nothing fails. (On Windows, whose file systems ignore letter case,
+// this keeps a log from being made where the door looks for a missing file.)
 void remember_looked_up(const std::string& directory, const std::string& name);
 
 // Adds the file that `name` in `directory` leads to (followed as
@@ -80,9 +80,10 @@ std::string current_directory();
 void change_directory(const std::string& directory);
 
 // True when the process may create a file in the existing directory
-// `directory` as far as the system tells in advance (POSIX: write and search
-// permission). Windows grants that through access lists that only an attempt
-// settles, so there it is true for every directory.
+// `directory`. POSIX: write and search permission, and then a file made there
+// and removed at once, since only an attempt tells what the file system allows
+// (a read-only mount, /proc). Windows grants that through access lists that
+// only an attempt settles, so there it is true for every directory.
 bool may_create_in(const std::string& directory);
 
 // The names in `directory` ("" is the working directory), "." and ".." left

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "platform/temporary_names.h"
 #include "base/door_failure.h"
 
@@ -696,11 +697,10 @@ FileHandle open_input_file(const std::string& path) {
   const std::string directory =
       slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A path that ends at a directory's own name names no file.
+  if (name.empty() || name == "." || name == "..") throw DoorFailure(path + ": not a regular file");
   Place place;
-  const FinalTarget found =
-      name.empty() || name == "." || name == ".."
-          ? FinalTarget{std::nullopt, path, EISDIR}
-          : find_final_target(place, directory, name, path, false, true);
+  const FinalTarget found = find_final_target(place, directory, name, path, false, true);
   const auto give_up = [&](int error) {
     if (place.Directory >= 0) ::close(place.Directory);
     errno = error;
@@ -763,7 +763,17 @@ void change_directory(const std::string& directory) {
 }
 
 bool may_create_in(const std::string& directory) {
-  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return false;
+  // The modes allow it; whether the file system does (a read-only mount,
+  // /proc or /sys, where even root creates nothing) only a file made here
+  // tells. It is removed at once.
+  const std::string probe = join_path(directory, ".vantrell-check." + std::to_string(::getpid()));
+  const int descriptor =
+      ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return errno == EEXIST;
+  ::close(descriptor);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {
