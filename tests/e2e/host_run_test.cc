@@ -343,11 +343,12 @@ std::vector<HostRecipe> host_recipes() {
     return with_counts(caller, uploads, downloads);
   };
   return {
-      // WWIV runs the chain in the BBS root; %R is the node's door.sys, %I its
-      // temp directory (with the trailing /), which gets both files.
+      // WWIV runs the kit's start script in the BBS root on %R, the node's
+      // door.sys; the script gives the door that file ("$door_sys") and its
+      // directory with the trailing / ("$node_dir"), which gets both files.
       {"WWIV", "wwiv.DOOR.SYS",
-       "/usr/bin/vantrell --native --door-sys --door-file %R --codes wwiv --colour-prefix %I "
-       "--console cp437",
+       "/usr/bin/vantrell --native --door-sys --door-file \"$door_sys\" --codes wwiv "
+       "--colour-prefix \"$node_dir\" --console cp437 \"$@\"",
        "home/wwiv/e/1/temp/door.sys", "home/wwiv/e/1/temp/door.sys", "home/wwiv",
        "/home/wwiv/gfiles/", {"home/wwiv/gfiles"}, ratio(member, 1200, 50000),
        "home/wwiv/e/1/temp/20SEC.CLR", "home/wwiv/e/1/temp/SEC.BBS", wwiv_codes(),
@@ -441,11 +442,12 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     std::string argument = recipe.command.substr(start, end - start);
     const std::size_t node = argument.find("NODE");
     if (node != std::string::npos) argument.replace(node, 4, "2");
+    if (argument == "\"$@\"") continue;  // a start script's further options: none here
     if (argument == "%R" || argument == "%n" || argument == "DROPDIR") {
       argument = root + "/" + recipe.drop_code;
-    } else if (argument == "{dropFilePath}") {
+    } else if (argument == "{dropFilePath}" || argument == "\"$door_sys\"") {
       argument = root + "/" + recipe.drop_file;
-    } else if (argument == "%I") {  // WWIV's temp directory, the drop file's
+    } else if (argument == "\"$node_dir\"") {  // a start script's: the drop file's directory
       argument = root + "/" + recipe.drop_file.substr(0, recipe.drop_file.rfind('/') + 1);
     } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
                argument == "\"$node\"" ||   // "$node": a start script's node
