@@ -8,18 +8,41 @@
 var temp = "../run/tmp";
 var key = "vantrell";
 
-// Envy tells a script neither its node nor whether the caller has ANSI. The
-// node is the one whose action is a mark no other node can have set.
-var mark = "vantrell " + new Date().getTime() + " " + Math.random();
-setaction(mark);
-var actions = getactions();
-var node = 0;
-for (var i = 0; i < actions.length; i++) {
-    if (actions[i]["action"] === mark) {
-        node = i + 1;
+// Envy tells a script neither its node nor whether the caller has ANSI.
+// The node is the one whose caller is this caller (Envy writes every node's
+// caller and action in its temp directory). Only when this caller is on more
+// than one node is an action set, a mark no other node can have: Envy ends
+// a node whose getactions() reads another node's action while that node is
+// writing it, so a node that sets one at the moment another looks can end it.
+function nodes_of(test) {
+    var found = [];
+    var actions = getactions();
+    for (var i = 0; i < actions.length; i++) {
+        if (test(actions[i])) {
+            found.push(i + 1);
+        }
+    }
+    return found;
+}
+var uid = -1;
+var users = getusers();
+for (var i = 0; i < users.length; i++) {
+    if (users[i]["username"].toLowerCase() === getusername().toLowerCase()) {
+        uid = users[i]["uid"];
     }
 }
-setaction("Reading the bulletins");
+var node = 0;
+var mine = nodes_of(function (a) { return a["uid"] === uid; });
+if (mine.length === 1) {
+    node = mine[0];
+} else if (mine.length > 1) {
+    var mark = "Reading the bulletins " + new Date().getTime() + " " + Math.random();
+    setaction(mark);
+    mine = nodes_of(function (a) { return a["action"] === mark; });
+    if (mine.length === 1) {
+        node = mine[0];
+    }
+}
 
 rundoor(key);
 
