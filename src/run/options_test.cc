@@ -69,7 +69,9 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option \"--bogus\""},
-      {{"-n"}, "unknown option \"-n\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"-N"}, "unknown option \"-N\""},
+      {{"-native"}, "unknown option \"-a\" in \"-native\""},
       {{"--"}, "unknown option \"--\""},
       {{"node1"}, "unexpected argument \"node1\""},
       {{"--door-file"}, "--door-file needs a value"},
@@ -106,6 +108,25 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
       {{"--colour-prefix="}, "--colour-prefix needs a non-empty value"},
       {{"--colour-prefix=a/", "--colour-prefix", "a/"}, "--colour-prefix given twice"},
       {{"--codes", "Values"}, "not one of"},
+      // The short forms by the same rules, named as given.
+      {{"-f"}, "-f needs a value"},
+      {{"-nf"}, "-f needs a value"},
+      {{"-l", ""}, "-l needs a non-empty value"},
+      {{"-l", "a", "-lb"}, "-l given twice"},
+      {{"--log", "a", "-l", "b"}, "-l given twice"},
+      {{"-l", "a", "--log=b"}, "--log given twice"},
+      {{"-f", "a", "--door-file", "b"}, "--door-file given twice"},
+      {{"-c", "classic", "-cvalues"}, "-c given twice"},
+      {{"-c", "wildcat"}, "-c \"wildcat\": not one of classic"},
+      {{"-t", "utf-8"}, "-t \"utf-8\": not one of cp437 and utf8"},
+      {{"-t", "cp437", "--console", "utf8"}, "--console given twice"},
+      {{"-d", "C:" + tmp.path()}, "-d \"C:" + tmp.path() + "\": not a drive letter"},
+      {{"-dC=" + tmp.path(), "--drive", "c=" + tmp.path()}, "--drive C: given twice"},
+      {{"-d", "C=" + (tmp / "missing")}, "-d C=" + (tmp / "missing") + ": not an existing"},
+      {{"-p", "a/", "--plain-prefix", "b/"}, "--plain-prefix given twice"},
+      {{"-C", "a/", "-C", "b/"}, "-C given twice"},
+      {{"-C"}, "-C needs a value"},
+      {{"-s", "--door-sys=yes"}, "--door-sys takes no value"},
       // The first fault is the one told.
       {{"--bogus", "--door-file"}, "unknown option \"--bogus\""},
   };
@@ -115,6 +136,64 @@ TEST(ParseCommandLine, UsageErrorsSayWhich) {
     EXPECT_NE(std::string::npos, line.UsageError.find(c.says)) << line.UsageError;
     EXPECT_EQ(std::string::npos, line.UsageError.find('\n'));
     EXPECT_FALSE(line.Help || line.Version);
+  }
+}
+
+// Each short option is its long one: the value as the next argument or
+// attached, flags alone or grouped.
+TEST(ParseCommandLine, ShortOptionsAreTheLongOnes) {
+  TempDir tmp;
+  struct Case {
+    std::vector<std::string> shorts;
+    std::vector<std::string> longs;
+  };
+  const Case cases[] = {
+      {{"-n"}, {"--native"}},
+      {{"-f", "node1"}, {"--door-file", "node1"}},
+      {{"-fnode1"}, {"--door-file=node1"}},
+      {{"-f", "-n"}, {"--door-file", "-n"}},  // a value may start with "-"
+      {{"-f", "=x"}, {"--door-file", "=x"}},
+      {{"-f=x"}, {"--door-file", "=x"}},      // getopt keeps the "="
+      {{"-d", "c=" + tmp.path()}, {"--drive", "c=" + tmp.path()}},
+      {{"-dz=" + tmp.path()}, {"--drive=z=" + tmp.path()}},
+      {{"-c", "values"}, {"--codes", "values"}},
+      {{"-cpcboard"}, {"--codes=pcboard"}},
+      {{"-t", "cp437"}, {"--console", "cp437"}},
+      {{"-tutf8"}, {"--console=utf8"}},
+      {{"-s"}, {"--door-sys"}},
+      {{"-p", "node1/"}, {"--plain-prefix", "node1/"}},
+      {{"-C", "%n"}, {"--colour-prefix", "%n"}},
+      {{"-C%n"}, {"--colour-prefix=%n"}},
+      {{"-l", "vantrell.log"}, {"--log", "vantrell.log"}},
+      {{"-lvantrell.log"}, {"--log=vantrell.log"}},
+      {{"-ns"}, {"--native", "--door-sys"}},
+      {{"-sn"}, {"--door-sys", "--native"}},
+      {{"-nsf", "node1"}, {"--native", "--door-sys", "--door-file", "node1"}},
+      {{"-nfnode1"}, {"--native", "--door-file", "node1"}},
+      {{"-fns"}, {"--door-file", "ns"}},  // the rest of the argument is the value
+      {{"-n", "-s", "-C", "a/", "-c", "values", "-l", "x.log", "-t", "cp437", "-f", "n1"},
+       {"--native", "--door-sys", "--colour-prefix", "a/", "--codes", "values", "--log", "x.log",
+        "--console", "cp437", "--door-file", "n1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.shorts));
+    const CommandLine s = parse_command_line(c.shorts);
+    const CommandLine l = parse_command_line(c.longs);
+    ASSERT_EQ("", l.UsageError);
+    EXPECT_EQ("", s.UsageError);
+    const RunOptions& a = s.Options;
+    const RunOptions& b = l.Options;
+    EXPECT_EQ(b.DoorFile, a.DoorFile);
+    EXPECT_EQ(b.DoorLines, a.DoorLines);
+    EXPECT_EQ(b.Names, a.Names);
+    EXPECT_EQ(b.Drives, a.Drives);
+    EXPECT_EQ(b.Codes, a.Codes);
+    EXPECT_EQ(b.Counts, a.Counts);
+    EXPECT_STREQ(b.DoorLayout.Name, a.DoorLayout.Name);
+    EXPECT_EQ(b.PlainPrefix, a.PlainPrefix);
+    EXPECT_EQ(b.ColourPrefix, a.ColourPrefix);
+    EXPECT_EQ(b.ConsoleText, a.ConsoleText);
+    EXPECT_EQ(b.LogFile, a.LogFile);
   }
 }
 
@@ -131,6 +210,13 @@ TEST(ParseCommandLine, HelpOrVersionAnywhereWins) {
       {{"--version", "--help"}, false, true},
       {{"--help", "--version"}, true, false},
       {{"--codes", "--version"}, false, false},  // a value, then nothing more: no version
+      {{"-h"}, true, false},
+      {{"-V"}, false, true},
+      {{"-x", "-h"}, true, false},
+      {{"-nV"}, false, true},
+      {{"-V", "--help"}, false, true},
+      {{"-c", "-V"}, false, false},  // a value
+      {{"-f-h"}, false, false},      // a value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

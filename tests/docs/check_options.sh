@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks that a program's options are the same in its --help, its man page
 # and its Markdown page, each way round, so that none of the three lists an
-# option the others leave out. An option is a word starting with "-" and a
-# letter ("--door-file", "-o") after a blank, a bracket, a quote or the start
-# of a line, not a part of another word ("80-column", "@-codes").
+# option the others leave out. An option is a word starting with "--" and a
+# letter ("--door-file"), or "-" and one letter ("-o", "-C"), after a blank,
+# a bracket, a quote or the start of a line, not a part of another word
+# ("80-column", "@-codes", "-fPATH").
 #   --help: the whole text the program prints for --help.
 #   man page: its SYNOPSIS, and the items (.TP) whose heading starts with an
 #     option.
@@ -27,8 +28,8 @@ name=$(basename "$program" .exe)
 export LC_ALL=C
 
 options_in() {
-  grep -o -E '(^|[][ (`"|,])--?[a-z][a-z-]*[a-z]?' | sed -E 's/^[^-]*//; s/-+$//' |
-    grep -E '^--?[a-z]' | sort -u
+  grep -o -E '(^|[][ (`"|,])(--[a-z][a-z-]*[a-z]?|-[A-Za-z])([^A-Za-z-]|$)' |
+    sed -E 's/^[^-]*//; s/[^A-Za-z]+$//' | grep -E '^--?[A-Za-z]' | sort -u
 }
 
 from_help() { "$program" --help | options_in; }
@@ -47,7 +48,7 @@ from_markdown() {
     /^(```|~~~)/ { fenced = !fenced; next }
     fenced { next }
     index($0, synopsis) == 1 || $0 == synopsis { print; listed = 1; next }
-    listed && /^- `-/ { item = $0; sub(/^- `/, "", item); sub(/`.*/, "", item); print item; next }
+    listed && /^- `-/ { item = $0; sub(/^- /, "", item); sub(/`:.*/, "", item); print item; next }
     listed && (/^$/ || /^  /) { next }
     { listed = 0 }
   ' "$markdown" | options_in
@@ -76,8 +77,8 @@ values_in_markdown() {
     index($0, synopsis) == 1 || $0 == synopsis { listed = 1; option = ""; next }
     listed && /^- `-/ {
       option = ""
-      if ($0 ~ /^- `--?[a-z-]+ NAME`/) { option = $2; sub(/^`/, "", option) }
-      text = $0; sub(/^- `[^`]*`/, "", text); names(text); next
+      if ($0 ~ /^- `--?[A-Za-z-]+ NAME`/) { option = $2; sub(/^`/, "", option) }
+      text = $0; sub(/^- (`[^`]*`, )*`[^`]*`/, "", text); names(text); next
     }
     listed && /^  / { names($0); next }
     listed && /^$/ { next }
@@ -88,7 +89,7 @@ values_in_markdown() {
 # The words of the --help entry of OPTION.
 help_entry() {
   "$program" --help | awk -v option="$1" '
-    $1 == option { inside = 1; print; next }
+    $1 == option || $1 == option "," { inside = 1; print; next }
     inside && /^      / && $1 !~ /^-/ { print; next }
     { inside = 0 }
   ' | tr -c 'a-z0-9\n' ' ' | tr ' ' '\n' | grep -v '^$' | sort -u
@@ -111,6 +112,46 @@ compare_values() {
   done
 }
 
+# "SHORT LONG" lines: each short option given as a spelling of a long one.
+pairs_in() {
+  sed -E -n 's/^[^-]*(-[A-Za-z])[ A-Z=]*`? *, *`?(--[a-z][a-z-]*[a-z]).*/\1 \2/p' | sort -u
+}
+
+pairs_in_help() { "$program" --help | grep -E '^  -[A-Za-z], --' | pairs_in; }
+
+pairs_in_man() {
+  awk '
+    /^\.TP/ { heading = 1; next }
+    heading { heading = 0; if ($0 ~ /^\.[BI]+R? +\\-/) print }
+  ' "$man_page" | sed 's/\\-/-/g; s/\\f[BIRP]//g; s/"//g' | sed -E 's/^\.[BIR]+ +//' | pairs_in
+}
+
+pairs_in_markdown() {
+  awk -v synopsis="    $name " '
+    /^(```|~~~)/ { fenced = !fenced; next }
+    fenced { next }
+    index($0, synopsis) == 1 || $0 == synopsis { listed = 1; next }
+    listed && /^- `-[A-Za-z]/ { item = $0; sub(/^- /, "", item); sub(/`:.*/, "", item); print item; next }
+    listed && (/^$/ || /^  /) { next }
+    { listed = 0 }
+  ' "$markdown" | pairs_in
+}
+
+compare_pairs() {
+  what=$1
+  listed=$2
+  printf '%s\n' "$help_pairs" | while read -r short long; do
+    [ -n "$short" ] || continue
+    printf '%s\n' "$listed" | grep -qx -e "$short $long" ||
+      echo "$name: $short, $long is in --help but not in $what"
+  done
+  printf '%s\n' "$listed" | while read -r short long; do
+    [ -n "$short" ] || continue
+    printf '%s\n' "$help_pairs" | grep -qx -e "$short $long" ||
+      echo "$name: $short, $long is in $what but not in --help"
+  done
+}
+
 help=$(from_help)
 status=0
 compare() {
@@ -127,7 +168,10 @@ compare() {
 }
 compare "$man_page" "$(from_man)"
 compare "$markdown" "$(from_markdown)"
-differences=$(compare_values)
+help_pairs=$(pairs_in_help)
+differences=$(compare_values
+  compare_pairs "$man_page" "$(pairs_in_man)"
+  compare_pairs "$markdown" "$(pairs_in_markdown)")
 if [ -n "$differences" ]; then
   printf '%s\n' "$differences"
   status=1

@@ -179,6 +179,8 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
       {"the colour file in the node's directory", wwiv,
        {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
        "20SEC.CLR\" (--colour-prefix, DOOR.SYS line 15, \"sec.clr\") goes to "},
+      {"the short options, as the door reads them", wwiv, {"-ns", "-f", "%f", "-C%n", "-cvalues"},
+       0, "20SEC.CLR\" (--colour-prefix, DOOR.SYS line 15, \"sec.clr\") goes to "},
       {"line 3 replaced", wwiv,
        {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
        "/text/\" (--colour-prefix replaces it)"},
