@@ -318,8 +318,8 @@ TEST(ConsoleRun, AHostThatStopsCopyingAtTheDoorsExitGetsTheWholeConsole) {
 // ---- A line that takes nothing
 
 // Starts the door with --log node.log in `board`, `output` as its standard
-// output and standard error, once `ready` says so (the test has stopped the
-// line by then); `setup` runs in the child before the door starts.
+// output and standard error; `setup` runs in the child first (it may wait
+// there until the test has stopped the line).
 pid_t start_logged_door(const TempDir& board, int output, const std::function<void()>& setup) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
