@@ -10,7 +10,7 @@
 #   start_script_test.sh DOOR SOURCE_DIR
 set -eu
 door=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the test changes directory
-source=$2
+source=$(cd "$2" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-envy.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
