@@ -216,7 +216,10 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
        {"Somewhere, The World", "20", "01-01-1971", "999", "0", "0", "0", "0"}},
       {"magicka.DOOR.SYS", "\r\n", 52,
        {"Harbor Town, NS", "50", "01-01-1971", "77", "0", "0", "0", "0"}},
-      {"vision3.DOOR.SYS", "\r\n", 52, {"Fennmoor", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      {"vision3.DOOR.SYS", "\r\n", 52,
+       {"Amberton, OR", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      {"vision3.node2.DOOR.SYS", "\r\n", 52,
+       {"Brindle Bay, ME", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
       {"envy.DOOR.SYS", "\r\n", 52,
        {"Tidewater, VA", "25", "01-01-1971", "180", "0", "0", "0", "0"}},
       // One line early from line 5 on: line 11 is its phone, 15 the total
@@ -324,16 +327,20 @@ std::vector<HostRecipe> host_recipes() {
        with_counts(long_time, 0, 0), "opt/magicka/node1/50SEC.CLR", "opt/magicka/node1/SEC.BBS",
        values_codes(true, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0")},
-      // ViSiON/3 writes DOOR.SYS in the door's own directory and removes it
-      // afterwards; the files go to the node's own directory (node 2).
+      // ViSiON/3 runs the kit's start script, which gives the door the
+      // directory of this node's DOOR.SYS ("$drop/") and the node's own
+      // directory ("$node") for both display files: on ViSiON/3 0.1 the same
+      // directory, nodes/temp<N>/ beside vantrell.cfg.
       {"ViSiON/3", "vision3.DOOR.SYS",
-       "vantrell --native --door-sys --codes values --plain-prefix /opt/vision3/text/vantrell/NODE/ "
-       "--colour-prefix /opt/vision3/text/vantrell/NODE/ --console cp437",
-       "opt/vision3/doors/vantrell/DOOR.SYS", "", "opt/vision3/doors/vantrell",
-       "/opt/vision3/text/vantrell/", {"opt/vision3/text/vantrell/2"}, with_counts(member, 0, 0),
-       "opt/vision3/text/vantrell/2/20SEC.CLR", "opt/vision3/text/vantrell/2/SEC.BBS",
-       values_codes(true, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0"),
-       values_codes(false, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0")},
+       "/usr/bin/vantrell --native --door-sys --door-file \"$drop/\" --plain-prefix \"$node\" "
+       "--colour-prefix \"$node\" --codes values --console cp437",
+       "opt/vision3/doors/vantrell/nodes/temp1/DOOR.SYS", "opt/vision3/doors/vantrell/nodes/temp1",
+       "opt/vision3/doors/vantrell", "/opt/vision3/doors/vantrell/display/",
+       {"opt/vision3/doors/vantrell/display"}, with_counts(member, 0, 0),
+       "opt/vision3/doors/vantrell/nodes/temp1/20SEC.CLR",
+       "opt/vision3/doors/vantrell/nodes/temp1/SEC.BBS",
+       values_codes(true, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0")},
       // Renegade on Windows, started in C:\RG (line 9, without a "\"), where
       // it runs the door; %O is the node's drop file path (C:\RG\TEMP\2\ on
       // node 2), which gets both files.
@@ -367,7 +374,8 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     } else if (argument == "%I") {  // WWIV's temp directory, the drop file's
       argument = root + "/" + recipe.drop_file.substr(0, recipe.drop_file.rfind('/') + 1);
     } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
-               argument == "\"$node\"") {  // "$node": a start script's node
+               argument == "\"$node\"" ||   // "$node": a start script's node
+               argument == "\"$drop/\"") {  // "$drop/": its drop file's directory
       argument = root + "/" + recipe.drop_code + "/";
     } else if (argument == "%O" && !arguments.empty() && arguments.back() == "--door-file") {
       argument = root + "/" + recipe.drop_code;  // a path of the system the door runs on
