@@ -246,6 +246,72 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
             std::vector<std::string>(renegade.begin() + 10, renegade.begin() + 13));
 }
 
+// Maximus NG's Door.Sys, as the real host wrote it for a caller with ANSI and
+// one without: 31 lines, LF alone, so there are no kilobytes (lines 48, 49).
+TEST(HostFixtures, MaximusNgDoorSys) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> read;  // lines 10, 11, 15, 17, 19, 20, 28, 29, 31
+  };
+  const Case cases[] = {
+      {"maximus.DOOR.SYS",
+       {"Alice Harbor", "Harbor Town", "20", "01/01/90", "60", "GR", "0", "0", "9999"}},
+      {"maximus.no-ansi.DOOR.SYS",
+       {"Tom Plain", "Tinplate Falls", "10", "01/01/90", "45", "NG", "0", "0", "9999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string bytes = fixture(c.fixture);
+    EXPECT_EQ(std::string::npos, bytes.find('\r'));
+    const std::vector<std::string> lines = lines_ending_in(bytes, "\n");
+    ASSERT_EQ(31u, lines.size());
+    EXPECT_EQ('\n', bytes.back());
+    std::vector<std::string> read;
+    for (int line : {10, 11, 15, 17, 19, 20, 28, 29, 31}) read.push_back(lines.at(line - 1));
+    EXPECT_EQ(c.read, read);
+  }
+}
+
+// What the real Maximus NG passed to its callers when they pressed the kit's
+// key (tests/fixtures/hosts/maximus.*-caller): the door's console (through
+// Maximus's pseudo-terminal, which sends each LF as CR LF), then the file the
+// kit shows. The door run today on the same Door.Sys, with the start script's
+// command line and the board's vantrell.cfg (the example's), writes those
+// very bytes: the colour file for the caller with ANSI, the plain file for
+// the caller without.
+TEST(HostRun, MaximusNgCallersWereShownWhatTheDoorWrites) {
+  struct Case {
+    const char* door_sys;
+    const char* caller;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"maximus.DOOR.SYS", "maximus.ansi-caller", "20SEC.CLR"},
+      {"maximus.no-ansi.DOOR.SYS", "maximus.no-ansi-caller", "SEC.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caller);
+    TempDir tmp(false);
+    const std::string node = tmp / "var/max/run/tmp/node01/";
+    write_file(node + "Door.Sys", fixture(c.door_sys));
+    write_file(tmp / "var/max/doors/vantrell/vantrell.cfg", example_file("vantrell.cfg"));
+    const ProgramRun run = run_program(VANTRELL_BINARY,
+                                       {"--native", "--door-sys", "--door-file", node, "--codes",
+                                        "values", "--colour-prefix", node, "--console", "cp437"},
+                                       tmp / "var/max/doors/vantrell");
+    ASSERT_EQ(0, run.Status) << run.Out;
+    std::string console;
+    for (char byte : run.Out) console += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    const std::string seen = fixture(c.caller);
+    const std::size_t at = seen.find(console);
+    ASSERT_NE(std::string::npos, at) << visible(seen);
+    const std::optional<std::string> shown = read_file(node + c.shown);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(at + console.size(), seen.find(*shown, at)) << visible(seen.substr(at + console.size()));
+    EXPECT_EQ(std::string::npos, seen.find("FILE NOT FOUND"));
+  }
+}
+
 // A host's recipe: the command line docs/hosts.md gives, the board as the host
 // lays it out under the scratch root, and the two files the caller is shown.
 struct HostRecipe {
@@ -327,6 +393,17 @@ std::vector<HostRecipe> host_recipes() {
        with_counts(long_time, 0, 0), "opt/magicka/node1/50SEC.CLR", "opt/magicka/node1/SEC.BBS",
        values_codes(true, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0")},
+      // Maximus NG runs the kit's start script, which gives the door the
+      // node's directory ("$node", run/tmp/node01/ for node 1) for Door.Sys
+      // and both display files. Its Door.Sys ends at line 31: no kilobytes.
+      {"Maximus NG", "maximus.DOOR.SYS",
+       "/usr/bin/vantrell --native --door-sys --door-file \"$node\" --codes values --colour-prefix "
+       "\"$node\" --console cp437",
+       "var/max/run/tmp/node01/Door.Sys", "var/max/run/tmp/node01", "var/max/doors/vantrell",
+       "/var/max/display/vantrell/", {"var/max/display/vantrell"}, with_counts(member, 0, 0),
+       "var/max/run/tmp/node01/20SEC.CLR", "var/max/run/tmp/node01/SEC.BBS",
+       values_codes(true, "20", "60", "Harbor Town", "01/01/90", "0", "", "0", ""),
+       values_codes(false, "20", "60", "Harbor Town", "01/01/90", "0", "", "0", "")},
       // ViSiON/3 runs the kit's start script, which gives the door the
       // directory of this node's DOOR.SYS ("$drop/") and the node's own
       // directory ("$node") for both display files: on ViSiON/3 0.1 the same
