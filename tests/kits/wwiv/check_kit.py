@@ -21,6 +21,10 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from kit_docs import code_lines, section  # noqa: E402
+
 # Facts read from WWIV 5.9's source.
 # The fields of a chain in data/chains.json ({"version": 1, "chains": [...]}).
 CHAIN_FIELDS = {
@@ -165,16 +169,6 @@ def check_kit(chains, item, script, start):
     if 'wwiv.interpret("S")' not in code or "SEC.CLR" not in code or "SEC.BBS" not in code:
         errors.append("the script does not show the colour file of the caller's level and the plain file")
     return errors
-
-
-def section(text, heading):
-    start = text.index(heading + "\n")
-    end = text.find("\n### ", start + 1)
-    return text[start:end if end >= 0 else len(text)]
-
-
-def code_lines(text):
-    return [line.strip() for line in text.split("\n") if line.startswith("    ")]
 
 
 def check_documentation(root, chain, script, start):
