@@ -10,14 +10,18 @@ namespace {
 
 // Code page 437 text as the console takes it: Unicode characters on a console
 // window, else its bytes as they stand or as UTF-8.
-void put(const Console& console, std::string_view text) {
+// A console that stalled once is given up for the rest of the run.
+void put(Console& console, std::string_view text) {
+  if (console.Stalled) return;
+  ConsoleWrite result;
   if (console.Characters) {
-    write_console_characters(console.Descriptor, cp437_to_utf16(text));
+    result = write_console_characters(console.Descriptor, cp437_to_utf16(text));
   } else if (console.Utf8) {
-    write_console_bytes(console.Descriptor, cp437_to_utf8(text));
+    result = write_console_bytes(console.Descriptor, cp437_to_utf8(text));
   } else {
-    write_console_bytes(console.Descriptor, text);
+    result = write_console_bytes(console.Descriptor, text);
   }
+  if (result == ConsoleWrite::kStalled) console.Stalled = true;
 }
 
 // A host runs a door on a pseudo-terminal with one of these names and turns

@@ -9,12 +9,16 @@
 // window) the text goes as its Unicode characters and colours as console
 // attributes, whatever Utf8 says. The column rule, beeps and line ends stay the
 // same. Every operation reaches the descriptor at once. Column counts
-// characters from 0, taken as 0 when the program starts.
+// characters from 0, taken as 0 when the program starts. A line that takes no
+// byte for 5 seconds (write_console_bytes) stalls the console: Stalled is set
+// and nothing more is written to it; the column still counts what would have
+// been.
 struct Console {
   int Descriptor = 1;
   int Column = 0;
   bool Utf8 = false;
   bool Characters = false;
+  bool Stalled = false;
 };
 
 // What the console's text is written as: chosen by the terminal (the default),

@@ -23,14 +23,27 @@ bool is_byte_terminal(int descriptor);
 // LANG, in that order) uses UTF-8. Leaves the program's own locale as it was.
 bool locale_charset_is_utf8();
 
+// How a console write ended: every byte handed over, given up on a failure
+// (a reader that has gone, say), or given up because the line took no byte
+// for kConsoleStallSeconds (flow control held, a pipe or a connection that
+// nobody reads). Bytes handed over before a failure or a stall stay written.
+enum class ConsoleWrite { kDone, kFailed, kStalled };
+
+inline constexpr int kConsoleStallSeconds = 5;
+
 // Hands every byte to `descriptor` at once, exactly as given (no line end or
-// Ctrl-Z is translated on any system).
-void write_console_bytes(int descriptor, std::string_view bytes);
+// Ctrl-Z is translated on any system), waiting at most kConsoleStallSeconds
+// for the line to take each next byte. The descriptor's own flags are left
+// as they are: another process may share it (POSIX writes a terminal or a
+// pipe through a second, non-blocking open of it, and a socket with
+// MSG_DONTWAIT; where neither can be had, the descriptor is made non-blocking
+// for the length of one write only).
+ConsoleWrite write_console_bytes(int descriptor, std::string_view bytes);
 
 // On a character console only: writes `text` at the cursor, and sets the
 // colours of what is written next, each a PC palette number 0 to 15 (the
 // console's own order).
-void write_console_characters(int descriptor, std::u16string_view text);
+ConsoleWrite write_console_characters(int descriptor, std::u16string_view text);
 void set_console_attributes(int descriptor, int foreground, int background);
 
 // Waits, at most 2 seconds, until what was written to `descriptor` has left

@@ -1,5 +1,6 @@
 #include "platform/console_device.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <linux/sockios.h>
 #include <poll.h>
@@ -34,17 +35,108 @@ bool locale_charset_is_utf8() {
   return charset == "UTF-8";
 }
 
-void write_console_bytes(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+namespace {
+
+// How the console's bytes reach its descriptor without a write that waits
+// for ever: chosen once, for the standard output the door writes.
+struct BoundedOutput {
+  int Descriptor = -1;  // the console's descriptor this is for
+  int Private = -1;     // a non-blocking open of the same terminal or pipe, or -1
+  bool Socket = false;  // send with MSG_DONTWAIT
+  bool Plain = false;   // a file or a device: a write never waits on a reader
+};
+
+BoundedOutput g_output;
+
+const BoundedOutput& bounded_output(int descriptor) {
+  if (g_output.Descriptor == descriptor) return g_output;
+  if (g_output.Private >= 0) ::close(g_output.Private);
+  g_output = BoundedOutput{};
+  g_output.Descriptor = descriptor;
+  struct stat st;
+  if (::fstat(descriptor, &st) != 0) {
+    g_output.Plain = true;
+  } else if (S_ISSOCK(st.st_mode)) {
+    g_output.Socket = true;
+  } else if (S_ISFIFO(st.st_mode) || ::isatty(descriptor) == 1) {
+    // A second open of the same pipe or terminal has flags of its own, so
+    // the host's descriptor stays blocking whatever happens to the door.
+    const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    g_output.Private =
+        ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } else {
+    g_output.Plain = true;
   }
+  return g_output;
+}
+
+// One write that does not wait: the bytes taken, 0 when the line takes none
+// now, -1 on a failure (errno says which).
+ssize_t write_without_waiting(const BoundedOutput& output, std::string_view bytes) {
+  ssize_t written;
+  if (output.Socket) {
+    written = ::send(output.Descriptor, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  } else if (output.Private >= 0) {
+    written = ::write(output.Private, bytes.data(), bytes.size());
+  } else {
+    // Non-blocking for this one write only, the flags put back at once.
+    const int flags = ::fcntl(output.Descriptor, F_GETFL);
+    if (flags < 0) return -1;
+    const bool changed = (flags & O_NONBLOCK) == 0 &&
+                         ::fcntl(output.Descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
+    written = ::write(output.Descriptor, bytes.data(), bytes.size());
+    const int error = errno;
+    if (changed) ::fcntl(output.Descriptor, F_SETFL, flags);
+    errno = error;
+  }
+  if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+  return written;
+}
+
+}  // namespace
+
+ConsoleWrite write_console_bytes(int descriptor, std::string_view bytes) {
+  const BoundedOutput& output = bounded_output(descriptor);
+  if (output.Plain) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return ConsoleWrite::kFailed;
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ConsoleWrite::kDone;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(kConsoleStallSeconds);
+  bool said_room = false;
+  while (!bytes.empty()) {
+    const ssize_t written = write_without_waiting(output, bytes);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return ConsoleWrite::kFailed;
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      deadline = Clock::now() + std::chrono::seconds(kConsoleStallSeconds);
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return ConsoleWrite::kStalled;
+    // Room was reported and none taken: wait a little rather than spin.
+    if (said_room) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A terminal held by flow control may say it has room while it takes
+    // nothing, so the wait is cut short and the write tried again.
+    struct pollfd room{output.Private >= 0 ? output.Private : descriptor, POLLOUT, 0};
+    const int ready = ::poll(&room, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+    if (ready < 0 && errno != EINTR) return ConsoleWrite::kFailed;
+    said_room = ready > 0 && (room.revents & POLLOUT) != 0;
+    if (ready > 0 && (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+        (room.revents & POLLOUT) == 0)
+      return ConsoleWrite::kFailed;
+  }
+  return ConsoleWrite::kDone;
 }
 
 // A POSIX terminal is a byte stream; these are never reached.
-void write_console_characters(int, std::u16string_view) {}
+ConsoleWrite write_console_characters(int, std::u16string_view) { return ConsoleWrite::kDone; }
 void set_console_attributes(int, int, int) {}
 
 namespace {

@@ -38,6 +38,7 @@ bool entry_exists(const std::string& path) {
 std::optional<std::string> find_entry_ignoring_case(const std::string& directory,
                                                     const std::string& name,
                                                     EntryKind kind) {
+  if (kind == EntryKind::kAny) remember_looked_up(directory, name);
   const std::optional<std::vector<std::string>> names =
       list_directory(directory.empty() ? "." : directory);
   if (!names) return std::nullopt;

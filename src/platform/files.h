@@ -49,8 +49,20 @@ struct FileIdentity {
 // The process keeps the identity of every file it has read (open_input_file),
 // found at a target (check_replacement_target, create_replacement) or put in
 // a target's place (close_replacement): its own files, which open_appending
-// refuses. forget_own_files starts that list afresh, for a new run.
+// refuses as long as they are files (POSIX holds each open, so that a file
+// replaced since, whose last name has gone, is no longer one, and its inode
+// number is not given to a new file meanwhile). forget_own_files starts that
+// list afresh, for a new run.
 void forget_own_files();
+
+// Adds `name` (as looked for) in the existing directory `directory` ("" is
+// the working directory) to the names the process has looked up in any
+// letter case or opened by name: names that open_appending refuses in any
+// letter case, so that a log never becomes a file that a later run reads as
+// its door file, vantrell.cfg or a display file. forget_own_files clears them
+// too. Nothing fails. (Windows, whose file systems ignore letter case, keeps
+// none: a twin there is the file itself.)
+void remember_looked_up(const std::string& directory, const std::string& name);
 
 // Adds the file that `name` in `directory` leads to (followed as
 // create_replacement follows a target) to the process's own files when it is
@@ -175,7 +187,9 @@ void discard_replacement(ReplacementFile& file) noexcept;
 // that everyone may write is followed only when its owner is the directory's
 // owner or the process's user. The open never waits. Returns kNoFile, with
 // `why` saying why, when the file cannot be opened, is no regular file (a
-// FIFO, a terminal, a directory) or is one of the process's own files.
+// FIFO, a terminal, a directory), is one of the process's own files, or its
+// final name is, in any letter case, a name the process has looked up in
+// that directory (remember_looked_up; nothing is created then).
 FileHandle open_appending(const std::string& path, std::string& why);
 
 // Why open_appending would fail for `path` now, or "" when it would open it;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/file_lookup.h"
 #include "platform/temporary_names.h"
 #include "base/door_failure.h"
 
@@ -48,18 +49,77 @@ bool is_faulty_directory(const std::string& directory) {
          st.st_dev == g_directory_fault.Device && st.st_ino == g_directory_fault.Inode;
 }
 
-std::vector<FileIdentity> g_own_files;
+// The run's own files, each held open: a file the run replaced is then
+// unlinked but not freed, so no file made later (a new log) can get its inode
+// number, and it is passed over as no longer one of the run's files. Where a
+// file cannot be held, its identity alone is kept.
+struct OwnFile {
+  FileIdentity Identity;
+  int Held = -1;
+};
+std::vector<OwnFile> g_own_files;
 
-bool is_own_file(const struct stat& st) {
-  const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev),
-                              static_cast<std::uint64_t>(st.st_ino)};
-  return std::find(g_own_files.begin(), g_own_files.end(), identity) != g_own_files.end();
+FileIdentity identity_of(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-void remember_own_file(const struct stat& st) {
-  if (!is_own_file(st))
-    g_own_files.push_back(
-        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+bool is_own_file(const struct stat& st) {
+  const FileIdentity identity = identity_of(st);
+  for (const OwnFile& own : g_own_files) {
+    if (own.Identity != identity) continue;
+    struct stat now;
+    if (own.Held >= 0 && ::fstat(own.Held, &now) == 0 && now.st_nlink == 0) continue;
+    return true;
+  }
+  return false;
+}
+
+bool is_remembered(const struct stat& st) {
+  const FileIdentity identity = identity_of(st);
+  return std::any_of(g_own_files.begin(), g_own_files.end(),
+                     [&](const OwnFile& own) { return own.Identity == identity; });
+}
+
+// `descriptor` is open on the file; a copy of it is kept.
+void remember_own_descriptor(int descriptor, const struct stat& st) {
+  if (is_remembered(st)) return;
+  g_own_files.push_back({identity_of(st), ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)});
+}
+
+#ifdef O_PATH
+constexpr int kHoldFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kHoldFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+// `name` in `directory` is the file whose status is `st`.
+void remember_own_entry(int directory, const std::string& name, const struct stat& st) {
+  if (is_remembered(st)) return;
+  int held = ::openat(directory, name.c_str(), kHoldFlags);
+  struct stat now;
+  if (held >= 0 && (::fstat(held, &now) != 0 || identity_of(now) != identity_of(st))) {
+    ::close(held);
+    held = -1;
+  }
+  g_own_files.push_back({identity_of(st), held});
+}
+
+// The names the run looked up in any letter case (or opened by name), each
+// with its directory: a log by such a name would be read as the file looked
+// for by a later run.
+struct LookedUpName {
+  FileIdentity Directory;
+  std::string Name;  // as looked for
+};
+std::vector<LookedUpName> g_looked_up;
+
+const LookedUpName* looked_up_in(int directory, const std::string& name) {
+  struct stat st;
+  if (::fstat(directory, &st) != 0) return nullptr;
+  const std::string lower = ascii_lower(name);
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.Directory == identity_of(st) && ascii_lower(looked.Name) == lower) return &looked;
+  return nullptr;
 }
 
 // "No such entry": the name, or a directory on its way, does not exist. A
@@ -221,7 +281,9 @@ struct Walk {
 // one component at a time, so that every link on the way, a directory's too,
 // is followed only as may_follow allows. `hops` counts the links followed
 // along the whole way to a file, as the kernel counts them for one path.
-Walk walk_to_directory(int base, const std::string& path, int& hops) {
+// With `search_only`, a directory that may be searched but not read is
+// reached too (open only for looking up names in it).
+Walk walk_to_directory(int base, const std::string& path, int& hops, bool search_only = false) {
   Walk walk;
   const auto split_onto = [](std::vector<std::string>& todo, const std::string& text) {
     // The components of `text`, to be taken from the back, first one last.
@@ -290,6 +352,10 @@ Walk walk_to_directory(int base, const std::string& path, int& hops) {
     reached = join(reached, name);
   }
   walk.Directory = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (walk.Directory < 0 && errno == EACCES && search_only) {
+    walk.Directory = current;
+    return walk;
+  }
   const int error = errno;
   ::close(current);
   errno = error;
@@ -312,6 +378,7 @@ struct FinalTarget {
   std::optional<struct stat> Status;
   std::string Failure;
   int Error = 0;
+  bool Refused = false;  // the failure is a link the rule refuses
 };
 
 // Moves `place` to the directory `path` (relative to its Directory, or to the
@@ -319,13 +386,15 @@ struct FinalTarget {
 // reaches it. Returns a failure where the walk stops: at a link the rule
 // refuses, or with `missing` where no directory can be opened there.
 FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
-                              const std::string& shown, const std::string& missing) {
-  const Walk walk = walk_to_directory(place.Directory < 0 ? AT_FDCWD : place.Directory, path, hops);
+                              const std::string& shown, const std::string& missing,
+                              bool search_only = false) {
+  const Walk walk =
+      walk_to_directory(place.Directory < 0 ? AT_FDCWD : place.Directory, path, hops, search_only);
   if (!walk.Refused.empty()) {
     const std::string refused = place.Directory < 0 || walk.Refused.front() == '/'
                                     ? walk.Refused
                                     : join(place.DirectoryPath, walk.Refused);
-    return {std::nullopt, shown + ": " + refused_link_text(refused), EACCES};
+    return {std::nullopt, shown + ": " + refused_link_text(refused), EACCES, true};
   }
   if (walk.Directory < 0) {
     const int error = errno;
@@ -343,12 +412,15 @@ FinalTarget move_to_directory(Place& place, const std::string& path, int& hops,
 // `name` in it to the final target, leaving `place` at it; every link on the
 // way counts towards kMaxLinkHops. Messages start with `shown`. A link that
 // leads to no entry fails, unless `to_new_file`: a file may then be made
-// where it leads, as a file opened with O_CREAT through it would be.
+// where it leads, as a file opened with O_CREAT through it would be. With
+// `search_only`, directories that may be searched but not read are passed
+// through (for a file that is only to be opened by name).
 FinalTarget find_final_target(Place& place, const std::string& directory, const std::string& name,
-                              const std::string& shown, bool to_new_file = false) {
+                              const std::string& shown, bool to_new_file = false,
+                              bool search_only = false) {
   int hops = 0;
   FinalTarget moved = move_to_directory(place, directory.empty() ? "." : directory, hops, shown,
-                                        "cannot open the directory of " + shown);
+                                        "cannot open the directory of " + shown, search_only);
   if (!moved.Failure.empty()) return moved;
   place.Name = name;
   for (bool followed = false;; followed = true) {
@@ -363,7 +435,7 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
     if (!S_ISLNK(st.st_mode)) return {st, "", 0};
     if (++hops > kMaxLinkHops) return {std::nullopt, shown + ": too many links", ELOOP};
     if (!may_follow(place.Directory, st))
-      return {std::nullopt, shown + ": " + refused_link_text(here), EACCES};
+      return {std::nullopt, shown + ": " + refused_link_text(here), EACCES, true};
     std::string link(256, '\0');
     for (;;) {
       const ssize_t got =
@@ -381,7 +453,7 @@ FinalTarget find_final_target(Place& place, const std::string& directory, const 
       return {std::nullopt, shown + ": the link leads to a directory", 0};
     if (slash != std::string::npos) {
       moved = move_to_directory(place, link.substr(0, slash + 1), hops, shown,
-                                shown + ": the link leads into a missing directory");
+                                shown + ": the link leads into a missing directory", search_only);
       if (!moved.Failure.empty()) return moved;
     }
     place.Name = base;
@@ -498,7 +570,7 @@ std::optional<struct stat> locate_target(ReplacementFile& file, const std::strin
                                " is not a regular file (a directory, device, FIFO or socket), "
                                "so it is not replaced");
   }
-  if (found.Status) remember_own_file(*found.Status);
+  if (found.Status) remember_own_entry(place.Directory, place.Name, *found.Status);
   return found.Status;
 }
 
@@ -522,13 +594,27 @@ std::optional<std::optional<struct stat>> find_appending(const std::string& path
 const char kOwnFileText[] =
     " is one of the run's own files (a display file, vantrell.cfg or the door file)";
 
+std::string looked_up_text(const LookedUpName& looked) {
+  return ": the door looks for " + looked.Name +
+         " there in any letter case (a display file, vantrell.cfg or the door file), so a log "
+         "by that name would be read as it";
+}
+
 }  // namespace
 
 // ---- Appending to a file
 
 FileHandle open_appending(const std::string& path, std::string& why) {
   Place place;
-  if (!find_appending(path, place, why)) return kNoFile;
+  const std::optional<std::optional<struct stat>> found = find_appending(path, place, why);
+  if (!found) return kNoFile;
+  // A file of the run's own is named as that, whatever its name.
+  const LookedUpName* looked = looked_up_in(place.Directory, place.Name);
+  if (looked && !(*found && is_own_file(**found))) {
+    why = path + looked_up_text(*looked);
+    ::close(place.Directory);
+    return kNoFile;
+  }
   // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting;
   // O_NOCTTY: a terminal never becomes the process's controlling one;
   // O_NOFOLLOW: a link put there since it was looked at is not followed.
@@ -564,6 +650,8 @@ std::string appending_problem(const std::string& path) {
     why = path + ": not a regular file (a directory, device, FIFO or socket)";
   else if (st && is_own_file(*st))
     why = path + kOwnFileText;
+  else if (const LookedUpName* looked = looked_up_in(place.Directory, place.Name))
+    why = path + looked_up_text(*looked);
   else if (::faccessat(place.Directory, st ? place.Name.c_str() : ".", st ? W_OK : W_OK | X_OK,
                        AT_EACCESS) != 0)
     why = path + (st ? ": cannot be written: " : ": cannot be created in " + place.DirectoryPath +
@@ -575,28 +663,69 @@ std::string appending_problem(const std::string& path) {
 
 // ---- The run's own files
 
-void forget_own_files() { g_own_files.clear(); }
+void forget_own_files() {
+  for (const OwnFile& own : g_own_files)
+    if (own.Held >= 0) ::close(own.Held);
+  g_own_files.clear();
+  g_looked_up.clear();
+}
+
+void remember_looked_up(const std::string& directory, const std::string& name) {
+  struct stat st;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.Directory == identity_of(st) && looked.Name == name) return;
+  g_looked_up.push_back({identity_of(st), name});
+}
 
 void remember_target(const std::string& directory, const std::string& name) {
   Place place;
   const FinalTarget found = find_final_target(place, directory, name, name);
   if (found.Failure.empty() && found.Status && S_ISREG(found.Status->st_mode))
-    remember_own_file(*found.Status);
+    remember_own_entry(place.Directory, place.Name, *found.Status);
   if (place.Directory >= 0) ::close(place.Directory);
 }
 
 // ---- Reading an input file
 
 FileHandle open_input_file(const std::string& path) {
+  // The links on the way are followed as a display file's are: another
+  // user's link in /tmp must never hand the door (root, say) a file of its
+  // own to read, whose bytes then reach world-readable display files.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  Place place;
+  const FinalTarget found =
+      name.empty() || name == "." || name == ".."
+          ? FinalTarget{std::nullopt, path, EISDIR}
+          : find_final_target(place, directory, name, path, false, true);
+  const auto give_up = [&](int error) {
+    if (place.Directory >= 0) ::close(place.Directory);
+    errno = error;
+  };
+  if (found.Refused) {
+    give_up(EACCES);
+    throw DoorFailure(found.Failure);
+  }
+  if (!found.Failure.empty() || !found.Status) {
+    // The system's own words, as an open of the path would give them.
+    give_up(found.Failure.empty() ? ENOENT : found.Error == 0 ? ENOENT : found.Error);
+    fail(path + ": cannot open");
+  }
   // Opening a FIFO without a writer, or some devices, would wait for ever.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int descriptor = ::openat(place.Directory, place.Name.c_str(),
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  give_up(errno);
   if (descriptor < 0) fail(path + ": cannot open");
   struct stat st;
   if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(descriptor);
     throw DoorFailure(path + ": not a regular file");
   }
-  remember_own_file(st);
+  remember_own_descriptor(descriptor, st);
+  remember_looked_up(directory, name);
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const std::string message = path + ": cannot set blocking reads: " + std::strerror(errno);
@@ -722,7 +851,8 @@ std::string close_replacement(ReplacementFile& file) {
     }
   }
   struct stat st;
-  if (::fstat(static_cast<int>(file.File), &st) == 0) remember_own_file(st);
+  if (::fstat(static_cast<int>(file.File), &st) == 0)
+    remember_own_descriptor(static_cast<int>(file.File), st);
   const int descriptor = static_cast<int>(std::exchange(file.File, kNoFile));
   if (::close(descriptor) != 0) fail_replacement(file, file.Shown + ": cannot close");
   return join(file.DirectoryPath, file.TemporaryName);

@@ -547,6 +547,9 @@ void discard_replacement(ReplacementFile& file) noexcept {
 
 void forget_own_files() { g_own_files.clear(); }
 
+// Windows' file systems ignore letter case: a name's twin is the file itself.
+void remember_looked_up(const std::string&, const std::string&) {}
+
 void remember_target(const std::string& directory, const std::string& name) {
   const HANDLE target = open_to_look_at(join(directory, name));
   if (target == INVALID_HANDLE_VALUE) return;

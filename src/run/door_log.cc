@@ -33,5 +33,8 @@ std::string log_line(const std::string& time, const std::string& version,
   if (!outcome.DoorFileName.empty())
     line += "; door file " + without_dot_slash(shown_path(outcome.DoorFileName));
   if (!outcome.Note.empty()) line += "; " + outcome.Note;
+  if (outcome.ConsoleStalled)
+    line += "; console stalled (the caller's line took nothing for 5 seconds, so the rest of "
+            "the screen was not sent)";
   return escape_control_bytes(line) + "\n";
 }

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   }
   Console console = open_console(1, line.Options.ConsoleText);
   const int status = run(console, line.Options);
-  wait_until_output_left(console.Descriptor);
+  // A stalled line takes nothing more: there is nothing to wait for.
+  if (!console.Stalled) wait_until_output_left(console.Descriptor);
   return status;
 }

@@ -93,6 +93,7 @@ int run(Console& console, const RunOptions& options) {
   }
   // The log comes last and its own failure changes nothing: the caller's
   // screens and the exit status are as they would be without it.
+  outcome.ConsoleStalled = console.Stalled;
   if (!options.LogFile.empty())
     append_log_line(options.LogFile, log_line(local_time_text(), VANTRELL_VERSION, outcome));
   return status;

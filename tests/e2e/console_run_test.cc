@@ -18,6 +18,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,6 +313,157 @@ TEST(ConsoleRun, AHostThatStopsCopyingAtTheDoorsExitGetsTheWholeConsole) {
   EXPECT_EQ(0, status_of(pid));
   EXPECT_EQ(visible(complete_console()), visible(out));
   expect_example_files(board);
+}
+
+// ---- A line that takes nothing
+
+// Starts the door with --log node.log in `board`, `output` as its standard
+// output and standard error; `setup` runs in the child first (it may wait
+// there until the test has stopped the line).
+pid_t start_logged_door(const TempDir& board, int output, const std::function<void()>& setup) {
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setup();
+    ::dup2(output, 1);
+    ::dup2(output, 2);
+    if (::chdir(board.path().c_str()) != 0) ::_exit(126);
+    std::vector<std::string> arguments = {VANTRELL_BINARY, "--log", "node.log"};
+    std::vector<std::string> environment = {"TERM=ansi-bbs"};
+    ::execve(arguments[0].c_str(), pointers(arguments).data(), pointers(environment).data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Fills `writer` (made non-blocking for it, then blocking again) until it
+// takes no more.
+void fill(int writer) {
+  const int flags = ::fcntl(writer, F_GETFL);
+  ::fcntl(writer, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(512, 'x');
+  while (::write(writer, block.data(), block.size()) > 0) {
+  }
+  ::fcntl(writer, F_SETFL, flags);
+}
+
+// What a stalled run must leave: it ended by itself (status_of gives it 10
+// seconds) with status 0, both files written, and a log line that says the
+// console stalled. Prints how long it took.
+void expect_stalled_run(const TempDir& board, pid_t pid) {
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, status_of(pid));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::printf("the stalled run ended after %.1f seconds\n", took.count() / 1000.0);
+  expect_example_files(board);
+  const std::string log = read_file(board / "node.log").value_or("");
+  EXPECT_NE(std::string::npos,
+            log.find(" 20 wrote display/20SEC.CLR, display/SEC.BBS; door file SFDOORS.DAT; "
+                     "console stalled (the caller's line took nothing for 5 seconds, so the rest "
+                     "of the screen was not sent)\n"))
+      << log;
+}
+
+// A pipe that is full and never read: the door gives the console up after 5
+// seconds without a byte taken, writes both files, and leaves the host's
+// descriptor blocking as it was.
+TEST(StalledConsole, APipeNeverRead) {
+  TempDir board(false);
+  install_example(board);
+  int ends[2];
+  ASSERT_EQ(0, ::pipe(ends));
+  fill(ends[1]);
+  const pid_t pid = start_logged_door(board, ends[1], [] {});
+  expect_stalled_run(board, pid);
+  EXPECT_EQ(0, ::fcntl(ends[1], F_GETFL) & O_NONBLOCK);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+// A local socket whose small send buffer is full and whose peer never reads.
+TEST(StalledConsole, ASocketWhoseBufferIsFull) {
+  TempDir board(false);
+  install_example(board);
+  int ends[2];
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends));
+  const int small = 4096;
+  ASSERT_EQ(0, ::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small));
+  fill(ends[0]);
+  const pid_t pid = start_logged_door(board, ends[0], [] {});
+  expect_stalled_run(board, pid);
+  EXPECT_EQ(0, ::fcntl(ends[0], F_GETFL) & O_NONBLOCK);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+// The door on a pseudo-terminal with flow control (IXON) on which the caller
+// has sent XOFF (^S) before the door starts writing.
+struct HeldTerminal {
+  int Master = -1;
+  pid_t Pid = -1;
+};
+
+HeldTerminal start_under_xoff(const TempDir& board) {
+  HeldTerminal held;
+  int slave = -1;
+  struct termios raw {};
+  ::cfmakeraw(&raw);
+  raw.c_iflag |= IXON;
+  raw.c_cc[VSTOP] = '\x13';
+  raw.c_cc[VSTART] = '\x11';
+  raw.c_cc[VMIN] = 1;
+  if (::openpty(&held.Master, &slave, nullptr, &raw, nullptr) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  int go[2];
+  if (::pipe(go) != 0) throw std::runtime_error("no pipe");
+  held.Pid = start_logged_door(board, slave, [&] {
+    char byte;
+    ::close(go[1]);
+    if (::read(go[0], &byte, 1) != 1) ::_exit(125);
+  });
+  ::close(slave);
+  ::close(go[0]);
+  if (::write(held.Master, "\x13", 1) != 1) throw std::runtime_error("no XOFF");
+  // The line discipline takes the XOFF in on its own time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (::write(go[1], "g", 1) != 1) throw std::runtime_error("no start");
+  ::close(go[1]);
+  return held;
+}
+
+TEST(StalledConsole, ATerminalHeldByXoff) {
+  TempDir board(false);
+  install_example(board);
+  const HeldTerminal held = start_under_xoff(board);
+  expect_stalled_run(board, held.Pid);
+  ::close(held.Master);
+}
+
+// Flow control held for a second changes nothing: every byte arrives, in
+// order, and the log says nothing of a stall.
+TEST(StalledConsole, XoffForASecondChangesNothing) {
+  TempDir board(false);
+  install_example(board);
+  const HeldTerminal held = start_under_xoff(board);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(1, ::write(held.Master, "\x11", 1));  // XON
+  std::string out;
+  for (;;) {
+    struct pollfd wait_for{held.Master, POLLIN, 0};
+    if (::poll(&wait_for, 1, 10000) <= 0) break;
+    char buffer[4096];
+    const ssize_t got = ::read(held.Master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO: the door has gone and its side is closed
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  EXPECT_EQ(0, status_of(held.Pid));
+  ::close(held.Master);
+  EXPECT_EQ(visible(complete_console()), visible(out));
+  expect_example_files(board);
+  const std::string log = read_file(board / "node.log").value_or("");
+  EXPECT_NE(std::string::npos, log.find(" wrote ")) << log;
+  EXPECT_EQ(std::string::npos, log.find("stalled")) << log;
 }
 
 }  // namespace

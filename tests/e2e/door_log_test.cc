@@ -273,6 +273,16 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
          ASSERT_EQ(0, ::mkfifo((b / "display/20SEC.CLR").c_str(), 0644));
        },
        1},
+      // A log is never made as a letter-case twin of a name the door looks
+      // for: every later run would read it as that file.
+      {"a lower-case twin of the door file", "sfdoors.dat", none, 0},
+      {"a twin of vantrell.cfg", "Vantrell.CFG", none, 0},
+      {"a twin of the plain file", "display/sec.bbs", none, 0},
+      {"a twin of the colour file", "display/20sec.clr", none, 0},
+      {"the door file's name, there being none", "sfdoors.dat",
+       [](const TempDir& b) { std::filesystem::remove(b / "SFDOORS.DAT"); }, 1},
+      {"vantrell.cfg's name, there being none", "VANTRELL.CFG",
+       [](const TempDir& b) { std::filesystem::remove(b / "vantrell.cfg"); }, 1},
       {"the door file, the run failing on it", "SFDOORS.DAT",
        [](const TempDir& b) {
          std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
@@ -292,7 +302,7 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
   }
   TempDir board(false);
   install_example(board);
-  for (const std::string log : {"vantrell.cfg", "display"}) {
+  for (const std::string log : {"vantrell.cfg", "display", "sfdoors.dat", "display/sec.bbs"}) {
     const ProgramRun check =
         run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", log}, board.path());
     EXPECT_NE(std::string::npos, check.Out.find("log:           " + log)) << check.Out;
@@ -304,6 +314,24 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
   EXPECT_NE(std::string::npos, check.Out.find("log:           " + kLog + " (a line appended each run)"))
       << check.Out;
   EXPECT_EQ(std::string::npos, check.Err.find("--log")) << check.Err;
+}
+
+// A new log in a board that holds an earlier run's display files gets its
+// line: the file each run replaces is no longer one of its own, though the
+// new log may get the inode number it had.
+TEST(DoorLog, ANewLogBesideAnEarlierRunsFilesGetsItsLine) {
+  TempDir board(false);
+  install_example(board);
+  ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
+  for (int i = 0; i < 5; ++i) {
+    const std::string log = "new" + std::to_string(i) + ".log";
+    ASSERT_EQ(0, run_program(VANTRELL_BINARY, {"--log", log}, board.path()).Status);
+    const std::vector<std::string> lines = log_lines(read_file(board / log).value_or(""));
+    ASSERT_EQ(1u, lines.size()) << log;
+    EXPECT_EQ("vantrell " VANTRELL_VERSION " 20 wrote display/20SEC.CLR, display/SEC.BBS; door "
+              "file SFDOORS.DAT",
+              without_time(lines[0]));
+  }
 }
 
 // Another user's link on the way to the log, in a sticky directory everyone

@@ -896,6 +896,84 @@ TEST(ProtectedLinks, AnotherUsersLinkToADirectoryIsNotFollowed) {
   }
 }
 
+// The inputs are reached by the same rule: another user's link on the way to
+// the door file, DOOR.SYS or vantrell.cfg, in a sticky directory everyone may
+// write, is not followed, whatever the machine's setting; the run is the
+// failure report, nothing is written, and the log and vantrell-config check
+// name the link. Root's own link there is followed.
+TEST(ProtectedLinks, AnotherUsersLinkToAnInputIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  constexpr uid_t kOtherUser = 65534;
+  std::string door_sys;
+  for (int i = 1; i <= 29; ++i) door_sys += (i == 15 ? std::string("20") : "7") + "\r\n";
+  struct Case {
+    const char* why;
+    std::vector<std::string> arguments;
+    std::string link;       // made in the board, pointing at `points_to`
+    std::string points_to;
+    std::string secret;     // root's file in secret/, and its bytes
+    std::string bytes;
+    bool sticky_board;      // the board directory itself sticky and world-writable
+  };
+  const std::string door_file = example_file("SFDOORS.DAT");
+  const Case cases[] = {
+      {"the door file", {"--codes", "values", "--door-file", "public/SFDOORS.DAT"},
+       "public/SFDOORS.DAT", "../secret/SFDOORS.DAT", "SFDOORS.DAT", door_file, false},
+      {"the door file's directory", {"--codes", "values", "--door-file", "public/node1"},
+       "public/node1", "../secret", "SFDOORS.DAT", door_file, false},
+      {"DOOR.SYS", {"--door-sys", "--codes", "values", "--door-file", "public/DOOR.SYS",
+                    "--plain-prefix", "display/"},
+       "public/DOOR.SYS", "../secret/DOOR.SYS", "DOOR.SYS", door_sys, false},
+      {"vantrell.cfg in a sticky board directory", {}, "vantrell.cfg", "secret/vantrell.cfg",
+       "vantrell.cfg", example_file("vantrell.cfg"), true},
+  };
+  for (const Case& c : cases) {
+    for (const bool others : {true, false}) {
+      SCOPED_TRACE(std::string(c.why) + (others ? ", another user's link" : ", root's link"));
+      TempDir board(false);
+      install_example(board);
+      fs::create_directories(board / "secret");
+      ASSERT_EQ(0, ::chmod((board / "secret").c_str(), 0700));
+      write_file(board / ("secret/" + c.secret), c.bytes);
+      ASSERT_EQ(0, ::chmod((board / ("secret/" + c.secret)).c_str(), 0600));
+      fs::create_directories(board / "public");
+      ASSERT_EQ(0, ::chmod((board / "public").c_str(), 01777));
+      if (c.sticky_board) {
+        ASSERT_EQ(0, ::chmod(board.path().c_str(), 01777));
+      }
+      fs::remove(board / c.link);
+      fs::create_symlink(c.points_to, board / c.link);
+      if (others) {
+        ASSERT_EQ(0, ::lchown((board / c.link).c_str(), kOtherUser, kOtherUser));
+      }
+      const std::string refused =
+          c.link + " is a link in a sticky directory that everyone may write";
+      std::vector<std::string> check_arguments = {"check"};
+      check_arguments.insert(check_arguments.end(), c.arguments.begin(), c.arguments.end());
+      const ProgramRun check = run_program(VANTRELL_CONFIG_BINARY, check_arguments, board.path());
+      EXPECT_EQ(others ? 1 : 0, check.Status) << check.Out;
+      EXPECT_EQ(others, check.Out.find(refused) != std::string::npos) << check.Out;
+      const auto before = snapshot(board.path());
+      std::vector<std::string> arguments = c.arguments;
+      arguments.insert(arguments.end(), {"--log", "node.log"});
+      const ProgramRun outcome = run_program(VANTRELL_BINARY, arguments, board.path());
+      auto after = snapshot(board.path());
+      const std::string log = after["node.log"];
+      after.erase("node.log");
+      if (others) {
+        EXPECT_EQ(1, outcome.Status);
+        EXPECT_NE(std::string::npos, visible(outcome.Out).find(visible(failure_report())));
+        EXPECT_EQ(before, after);
+        EXPECT_NE(std::string::npos, log.find(" failed: ")) << log;
+        EXPECT_NE(std::string::npos, log.find(refused)) << log;
+      } else {
+        EXPECT_EQ(0, outcome.Status) << log;
+        EXPECT_NE(std::string::npos, log.find(" wrote ")) << log;
+      }
+    }
+  }
+}
+
 // ---- A limit on the size of written files
 
 // ulimit -f ends a process that writes past it with SIGXFSZ, unless the

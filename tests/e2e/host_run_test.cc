@@ -209,24 +209,40 @@ TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
 }
 
 // Icy Board: the door runs in its own directory with the drop file beside
-// it, and line 9 is always C:\SFBBS\. The recipe:
-//   vantrell --native --drive C=DIR --codes pcboard --console cp437   (DIR/SFBBS created)
+// it, for every node, and line 9 is always C:\SFBBS\. The recipe gives each
+// node a door entry and a directory of its own:
+//   vantrell --native --codes pcboard --plain-prefix DIR/NODE/ --colour-prefix DIR/NODE/
+//            --console cp437
+// Node 2's run leaves node 1's files as they were.
 TEST(HostRun, IcyBoard) {
+  const std::optional<std::string> hosts =
+      read_file(std::string(VANTRELL_FIXTURES_DIR) + "/../../docs/hosts.md");
+  ASSERT_TRUE(hosts.has_value());
+  EXPECT_NE(std::string::npos,
+            hosts->find("    vantrell --native --codes pcboard --plain-prefix /srv/icy/NODE/ "
+                        "--colour-prefix /srv/icy/NODE/ --console cp437\n"));
   for (const CodeSetRun& codes : code_set_runs("1533", "40960")) {
     SCOPED_TRACE(codes.Arguments.empty() ? "--codes not given" : codes.Arguments.back());
     TempDir tmp(false);
     const std::string icy = tmp / "icy";
-    std::filesystem::create_directories(icy + "/SFBBS");
     write_file(icy + "/doors/vantrell/SFDOORS.DAT", fixture("icy-board.SFDOORS.DAT"));
     write_file(icy + "/doors/vantrell/vantrell.cfg", host_config("C:\\SFBBS\\"));
-    const auto before = snapshot(tmp.path());
-    const ProgramRun run = run_program(
-        VANTRELL_BINARY, plus({"--native", "--drive", "C=" + icy, "--console", "cp437"}, codes.Arguments),
-        icy + "/doors/vantrell");
-    // 300 downloads over 25 uploads; level 110 has no enforced ratio.
-    expect_host_run(run, tmp.path(), before,
-                    host_caller("110", "Co-Sysop", "500", "240", "0", "", 12),
-                    "icy/SFBBS/110SEC.CLR", "icy/SFBBS/SEC.BBS", codes);
+    for (const std::string node : {"1", "2"}) {
+      SCOPED_TRACE("node " + node);
+      std::filesystem::create_directories(icy + "/" + node);
+      const auto before = snapshot(tmp.path());
+      const std::string place = icy + "/" + node + "/";
+      const ProgramRun run = run_program(
+          VANTRELL_BINARY,
+          plus({"--native", "--plain-prefix", place, "--colour-prefix", place, "--console",
+                "cp437"},
+               codes.Arguments),
+          icy + "/doors/vantrell");
+      // 300 downloads over 25 uploads; level 110 has no enforced ratio.
+      expect_host_run(run, tmp.path(), before,
+                      host_caller("110", "Co-Sysop", "500", "240", "0", "", 12),
+                      "icy/" + node + "/110SEC.CLR", "icy/" + node + "/SEC.BBS", codes);
+    }
   }
 }
 

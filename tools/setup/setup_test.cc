@@ -502,4 +502,31 @@ TEST(Setup, NoTerminalOrABadArgument) {
   EXPECT_NE(std::string::npos, text.Err.find("is a board text")) << text.Err;
 }
 
+// vantrell.cfg is opened as the door opens it: another user's link to it in a
+// sticky directory everyone may write is not followed, and the failure names
+// the link before any screen is drawn; root's own link is followed.
+TEST(Setup, AnotherUsersLinkToTheConfigurationIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  for (const bool others : {true, false}) {
+    SCOPED_TRACE(others ? "another user's link" : "root's link");
+    TempDir board(false);
+    std::filesystem::create_directories(board / "secret");
+    write_file(board / "secret/vantrell.cfg", example_file("vantrell.cfg"));
+    ASSERT_EQ(0, ::chmod((board / "secret/vantrell.cfg").c_str(), 0600));
+    std::filesystem::create_directories(board / "public");
+    ASSERT_EQ(0, ::chmod((board / "public").c_str(), 01777));
+    std::filesystem::create_symlink("../secret/vantrell.cfg", board / "public/vantrell.cfg");
+    if (others) {
+      ASSERT_EQ(0, ::lchown((board / "public/vantrell.cfg").c_str(), 65534, 65534));
+    }
+    const ProgramRun run = run_program(VTRSETUP_BINARY, {"public/vantrell.cfg"}, board.path());
+    EXPECT_EQ(1, run.Status);
+    // Followed, the file is read and only the missing terminal stops it.
+    EXPECT_EQ(others, run.Err.find("public/vantrell.cfg is a link in a sticky directory") !=
+                          std::string::npos)
+        << run.Err;
+    EXPECT_EQ(!others, run.Err.find("vtrsetup needs a terminal") != std::string::npos) << run.Err;
+  }
+}
+
 }  // namespace
