@@ -77,10 +77,31 @@ install(TARGETS vantrell vantrell-config vtrsetup RUNTIME DESTINATION .)
 # The description every door archive carries at its top: 10 lines of at most
 # 45 characters, CR LF.
 configure_file(packaging/FILE_ID.DIZ.in ${PROJECT_BINARY_DIR}/FILE_ID.DIZ @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${PROJECT_BINARY_DIR}/FILE_ID.DIZ LICENSE CHANGELOG.md DESTINATION .)
-install(FILES README.md DESTINATION .)
-install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
-install(FILES example/SFDOORS.DAT example/vantrell.cfg example/BOARD.txt DESTINATION example)
+# The zip's readable text has CR LF line ends, as Windows boards expect of a
+# text file; the example's SFDOORS.DAT and vantrell.cfg are the door's input
+# and go as their bytes are.
+set(vantrell_zip_texts README.md CHANGELOG.md LICENSE example/BOARD.txt)
+file(GLOB vantrell_zip_docs RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+list(APPEND vantrell_zip_texts ${vantrell_zip_docs})
+set(vantrell_zip_crlf_files)
+foreach(text IN LISTS vantrell_zip_texts)
+  set(crlf ${PROJECT_BINARY_DIR}/zip-text/${text})
+  add_custom_command(OUTPUT ${crlf}
+                     COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${text} -DOUTPUT=${crlf}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${text} ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+                     VERBATIM)
+  list(APPEND vantrell_zip_crlf_files ${crlf})
+  get_filename_component(text_dir ${text} DIRECTORY)
+  if(text_dir STREQUAL "")
+    set(text_dir .)
+  endif()
+  install(FILES ${crlf} DESTINATION ${text_dir})
+endforeach()
+add_custom_target(vantrell_zip_texts ALL DEPENDS ${vantrell_zip_crlf_files})
+install(FILES ${PROJECT_BINARY_DIR}/FILE_ID.DIZ DESTINATION .)
+install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.png")
+install(FILES example/SFDOORS.DAT example/vantrell.cfg DESTINATION example)
 install(DIRECTORY DESTINATION example/display)
 install(FILES kits/synchronet/windows/install-xtrn.ini kits/synchronet/vantrell-show.js kits/synchronet/vantrell-show.src
         DESTINATION kits/synchronet)

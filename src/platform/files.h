@@ -80,9 +80,10 @@ std::string current_directory();
 void change_directory(const std::string& directory);
 
 // True when the process may create a file in the existing directory
-// `directory` as far as the system tells in advance (POSIX: write and search
-// permission). Windows grants that through access lists that only an attempt
-// settles, so there it is true for every directory.
+// `directory`. POSIX: write and search permission, and then a file made there
+// and removed at once, since only an attempt tells what the file system allows
+// (a read-only mount, /proc). Windows grants that through access lists that
+// only an attempt settles, so there it is true for every directory.
 bool may_create_in(const std::string& directory);
 
 // The names in `directory` ("" is the working directory), "." and ".." left

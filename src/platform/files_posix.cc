@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_lookup.h"
+#include "platform/system_names.h"
 #include "platform/temporary_names.h"
 #include "base/door_failure.h"
 
@@ -763,7 +764,17 @@ void change_directory(const std::string& directory) {
 }
 
 bool may_create_in(const std::string& directory) {
-  return ::access(directory.c_str(), W_OK | X_OK) == 0;
+  if (::access(directory.c_str(), W_OK | X_OK) != 0) return false;
+  // The modes allow it; whether the file system does (a read-only mount,
+  // /proc or /sys, where even root creates nothing) only a file made here
+  // tells. It is removed at once.
+  const std::string probe = join_path(directory, ".vantrell-check." + std::to_string(::getpid()));
+  const int descriptor =
+      ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return errno == EEXIST;
+  ::close(descriptor);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 std::optional<std::vector<std::string>> list_directory(const std::string& directory) {

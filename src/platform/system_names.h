@@ -56,11 +56,17 @@ std::string make_directory_command(const std::string& path);
 
 // `path` as the door and its tools show it in a message: every separator
 // written as path_separator() ("C:/sbbs/node9/" is "C:\sbbs\node9\" on
-// Windows), whatever was typed; unchanged on POSIX.
-inline std::string shown_path(std::string path) {
-  for (char& c : path)
-    if (is_path_separator(c)) c = path_separator();
-  return path;
+// Windows), whatever was typed, and a run of separators after the first
+// character as one ("C:\sbbs\node9\\" is "C:\sbbs\node9\"), the same
+// place; a leading pair ("\\server\share", "//x") stays as it is.
+inline std::string shown_path(const std::string& path) {
+  std::string shown;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const bool separator = is_path_separator(path[i]);
+    if (separator && i > 1 && is_path_separator(path[i - 1])) continue;
+    shown += separator ? path_separator() : path[i];
+  }
+  return shown;
 }
 
 // `directory` and `name` joined by path_separator(), with no second separator

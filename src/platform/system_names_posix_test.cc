@@ -34,4 +34,13 @@ TEST(PosixNames, TheCommandThatMakesADirectory) {
   EXPECT_EQ("/srv\\x", shown_path("/srv\\x"));  // a "\" is a name's byte here
 }
 
+// A doubled separator is shown once; the path's start is kept as typed.
+TEST(PosixNames, ShownPathsHaveNoDoubledSeparators) {
+  EXPECT_EQ("/sbbs/node1/", shown_path("/sbbs/node1//"));
+  EXPECT_EQ("sbbs/node1/x", shown_path("sbbs///node1/x"));
+  EXPECT_EQ("//srv/x", shown_path("//srv//x"));
+  EXPECT_EQ("/", shown_path("/"));
+  EXPECT_EQ("", shown_path(""));
+}
+
 }  // namespace

@@ -122,6 +122,9 @@ std::optional<std::string> appending_refusal(const std::string& log) {
   std::string problem = appending_problem(log);
   if (problem.empty()) return std::nullopt;
   if (problem.rfind(log + ": ", 0) == 0) problem.erase(0, log.size() + 2);
+  // The report's line says "cannot be written" itself.
+  const std::string_view said = "cannot be written: ";
+  if (problem.rfind(said, 0) == 0) problem.erase(0, said.size());
   return problem;
 }
 

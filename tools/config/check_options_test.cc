@@ -173,6 +173,9 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
        "DOOR.SYS ends after line 28; the door reads DOOR.SYS lines 1 to 29"},
       {"no DOOR.SYS in the directory", wwiv, {"--door-sys", "--door-file", "%d"}, 1,
        "DOOR.SYS is not in "},
+      {"the directory typed with a doubled separator, shown with one", wwiv,
+       {"--door-sys", "--door-file", "%d//"}, 1,
+       std::string("text") + path_separator() + " (looked for in any letter case)"},
       {"the colour file in the node's directory", wwiv,
        {"--native", "--door-sys", "--door-file", "%f", "--colour-prefix", "%n"}, 0,
        "20SEC.CLR\" (--colour-prefix, DOOR.SYS line 15, \"sec.clr\") goes to "},
@@ -194,6 +197,7 @@ TEST(ConfigCheckOptions, AgreesWithTheDoorOnDoorSys) {
     for (std::string& option : options) {
       if (option == "%f") option = door_sys;
       if (option == "%d") option = board.Board + "/text";
+      if (option == "%d//") option = board.Board + "/text//";
       const std::size_t node = option.find("%n");
       if (node != std::string::npos) option.replace(node, 2, board.Board + "/node1/");
     }

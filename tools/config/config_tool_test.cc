@@ -473,6 +473,45 @@ TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
       << failing.Err;
 }
 
+// Where the door would write no log line, check's log line says why, once, in
+// the system's words; a directory whose modes allow a new file but whose file
+// system refuses one (/proc, even to root) is no place for a log. The file
+// check makes to learn that is gone afterwards.
+TEST(ConfigTool, CheckSaysWhyTheLogCannotBeWritten) {
+  TempDir board(false);
+  install_example(board);
+  write_file(board / "vantrell.log", "an earlier line\n");
+  ::chmod((board / "vantrell.log").c_str(), 0444);
+  ::chmod(board.path().c_str(), 0755);
+  const ProgramRun locked = run_forked(board.path(), [] {
+    // Root writes any file: check as another user.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
+    ::execl(VANTRELL_CONFIG_BINARY, VANTRELL_CONFIG_BINARY, "check", "--log", "vantrell.log",
+            static_cast<char*>(nullptr));
+    return 127;
+  });
+  EXPECT_NE(std::string::npos,
+            locked.Out.find("log:           vantrell.log cannot be written: Permission denied\n"))
+      << locked.Out;
+  EXPECT_NE(std::string::npos, locked.Err.find("--log vantrell.log: the door cannot write its log "
+                                               "there (Permission denied)"))
+      << locked.Err;
+
+  if (std::filesystem::is_directory("/proc/self")) {
+    const ProgramRun proc = run_config(board.path(), {"check", "--log", "/proc/vantrell.log"});
+    EXPECT_NE(std::string::npos,
+              proc.Out.find("log:           /proc/vantrell.log cannot be written: the directory "
+                            "/proc does not let the door create it\n"))
+        << proc.Out;
+  }
+
+  const auto before = snapshot(board.path());
+  const ProgramRun fine = run_config(board.path(), {"check", "--log", "new.log"});
+  EXPECT_NE(std::string::npos, fine.Out.find("log:           new.log (a line appended each run)"))
+      << fine.Out;
+  EXPECT_EQ(before, snapshot(board.path()));
+}
+
 // Runs vantrell-config with the file `input` of `directory` as its standard input.
 ProgramRun run_config_reading(const std::string& directory, const std::vector<std::string>& args,
                               const std::string& input) {
