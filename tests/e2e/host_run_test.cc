@@ -141,10 +141,12 @@ TEST(HostRun, SynchronetOnWindows) {
 // The command lines of the Synchronet kit's install-xtrn.ini files, as
 // Synchronet runs them: %n is the node directory (with its "/"), %s the door's
 // directory, where it runs beside vantrell.cfg. Two callers of one level on
-// two nodes, one after the other: each node's directory gets both files of its
-// own caller (the ratio, the one value the door writes itself under
-// synchronet, differs) and the other node's files stay as they were. vantrell.cfg
-// names a colour prefix shared by every node, which the command line replaces.
+// two nodes, one after the other, with the drop files Synchronet wrote for two
+// such callers who chose the door 0.1 seconds apart: each node's directory gets
+// both files of its own caller (the ratio, the one value the door writes
+// itself under synchronet, differs) and the other node's files stay as they
+// were. vantrell.cfg names a colour prefix shared by every node, which the
+// command line replaces.
 TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
   std::vector<std::string> command_lines;
   for (const char* ini : {"install-xtrn.ini", "windows/install-xtrn.ini"}) {
@@ -166,17 +168,17 @@ TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
     write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
     struct Caller {
       const char* node;
-      const char* uploads;
-      const char* downloads;
-      int ratio;
+      const char* drop_file;
+      int uploads, downloads, ratio;
     };
-    for (const Caller& c : {Caller{"node1", "412", "38950", 94}, Caller{"node2", "7", "700", 100}}) {
+    for (const Caller& c : {Caller{"node1", "synchronet-linux-ann.SFDOORS.DAT", 3, 900, 300},
+                            Caller{"node2", "synchronet-linux-ben.SFDOORS.DAT", 40, 80, 2}}) {
       SCOPED_TRACE(c.node);
       const std::string node_dir = board + "/" + c.node + "/";
-      std::vector<std::string> lines = lines_ending_in(fixture("synchronet-linux.SFDOORS.DAT"), "\n");
+      // The host writes its own node directory on line 9: moved here.
+      std::vector<std::string> lines = lines_ending_in(fixture(c.drop_file), "\n");
+      ASSERT_EQ(32u, lines.size());
       lines.at(8) = node_dir;
-      lines.at(11) = c.uploads;
-      lines.at(12) = c.downloads;
       std::string door_file;
       for (const std::string& line : lines) door_file += line + "\n";
       write_file(node_dir + "SFDOORS.DAT", door_file);
@@ -199,8 +201,8 @@ TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
         before[log] = after.at(log);
       }
       CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", c.ratio);
-      caller.UploadCount = std::stoi(c.uploads);
-      caller.DownloadCount = std::stoi(c.downloads);
+      caller.UploadCount = c.uploads;
+      caller.DownloadCount = c.downloads;
       expect_host_run(run, tmp.path(), before, caller,
                       "opt/synchronet/" + std::string(c.node) + "/50SEC.CLR",
                       "opt/synchronet/" + std::string(c.node) + "/SEC.BBS", synchronet);
