@@ -60,8 +60,8 @@ void forget_own_files();
 // letter case or opened by name: names that open_appending refuses in any
 // letter case, so that a log never becomes a file that a later run reads as
 // its door file, vantrell.cfg or a display file. forget_own_files clears them
-// too. Nothing fails. (Windows, whose file systems ignore letter case, keeps
-// none: a twin there is the file itself.)
+// too. Nothing fails. (On Windows, whose file systems ignore letter case,
+// this keeps a log from being made where the door looks for a missing file.)
 void remember_looked_up(const std::string& directory, const std::string& name);
 
 // Adds the file that `name` in `directory` leads to (followed as

@@ -697,11 +697,10 @@ FileHandle open_input_file(const std::string& path) {
   const std::string directory =
       slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A path that ends at a directory's own name names no file.
+  if (name.empty() || name == "." || name == "..") throw DoorFailure(path + ": not a regular file");
   Place place;
-  const FinalTarget found =
-      name.empty() || name == "." || name == ".."
-          ? FinalTarget{std::nullopt, path, EISDIR}
-          : find_final_target(place, directory, name, path, false, true);
+  const FinalTarget found = find_final_target(place, directory, name, path, false, true);
   const auto give_up = [&](int error) {
     if (place.Directory >= 0) ::close(place.Directory);
     errno = error;

@@ -545,10 +545,63 @@ void discard_replacement(ReplacementFile& file) noexcept {
   file.TemporaryName.clear();
 }
 
-void forget_own_files() { g_own_files.clear(); }
+namespace {
 
-// Windows' file systems ignore letter case: a name's twin is the file itself.
-void remember_looked_up(const std::string&, const std::string&) {}
+// The names the run looked up or opened, each as its full path in ASCII lower
+// case with the name as looked for: a log made under such a name would be
+// read as that file by a later run.
+struct LookedUpName {
+  std::wstring FullPath;
+  std::string Name;
+};
+std::vector<LookedUpName> g_looked_up;
+
+std::wstring full_lower_path(const std::string& path) {
+  const std::wstring given = wide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size =
+        ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0) return L"";
+    if (size < full.size()) {
+      full.resize(size);
+      break;
+    }
+    full.resize(size);
+  }
+  for (wchar_t& c : full)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  return full;
+}
+
+const LookedUpName* looked_up_as(const std::string& path) {
+  const std::wstring full = full_lower_path(path);
+  if (full.empty()) return nullptr;
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.FullPath == full) return &looked;
+  return nullptr;
+}
+
+std::string looked_up_text(const LookedUpName& looked) {
+  return ": the door looks for " + looked.Name +
+         " there in any letter case (a display file, vantrell.cfg or the door file), so a log "
+         "by that name would be read as it";
+}
+
+}  // namespace
+
+void forget_own_files() {
+  g_own_files.clear();
+  g_looked_up.clear();
+}
+
+void remember_looked_up(const std::string& directory, const std::string& name) {
+  const std::wstring full = full_lower_path(join(directory, name));
+  if (full.empty()) return;
+  for (const LookedUpName& looked : g_looked_up)
+    if (looked.FullPath == full) return;
+  g_looked_up.push_back({full, name});
+}
 
 void remember_target(const std::string& directory, const std::string& name) {
   const HANDLE target = open_to_look_at(join(directory, name));
@@ -558,11 +611,19 @@ void remember_target(const std::string& directory, const std::string& name) {
 }
 
 FileHandle open_appending(const std::string& path, std::string& why) {
+  // A name the door looks for is never made a log; an existing file by that
+  // name that is one of the run's own is named as that below.
+  const LookedUpName* looked = looked_up_as(path);
   // FILE_APPEND_DATA alone: every write goes to the end of the file as one
   // piece, whatever another node appends meanwhile.
   const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    nullptr, looked ? OPEN_EXISTING : OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE && looked) {
+    why = path + looked_up_text(*looked);
+    return kNoFile;
+  }
   if (file == INVALID_HANDLE_VALUE) {
     why = path + ": cannot open: " + error_text(::GetLastError());
     return kNoFile;
@@ -573,6 +634,8 @@ FileHandle open_appending(const std::string& path, std::string& why) {
     why = path + ": not a regular file";
   else if (is_own_file(information))
     why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  else if (looked)
+    why = path + looked_up_text(*looked);
   else
     return as_file(file);
   ::CloseHandle(file);
@@ -583,9 +646,11 @@ std::string appending_problem(const std::string& path) {
   const HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const LookedUpName* looked = looked_up_as(path);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) return path + ": cannot open: " + error_text(error);
+    if (looked) return path + looked_up_text(*looked);
     // Whether a new file may be made there, only making one would tell.
     std::size_t cut = path.size();
     while (cut > 0 && !is_separator(path[cut - 1])) --cut;
@@ -603,6 +668,8 @@ std::string appending_problem(const std::string& path) {
     why = path + ": not a regular file";
   else if (is_own_file(information))
     why = path + " is one of the run's own files (a display file, vantrell.cfg or the door file)";
+  else if (looked)
+    why = path + looked_up_text(*looked);
   ::CloseHandle(file);
   return why;
 }

@@ -171,4 +171,23 @@ TEST(WindowsFiles, NeitherWildcardsNorShortAliasesMatch) {
   }
 }
 
+// A log is never made under a name the door has looked for: a later run would
+// read it as that file. Another name in the same directory is made.
+TEST(WindowsFiles, ALogIsNeverMadeUnderANameTheDoorLooksFor) {
+  TempDir dir;
+  forget_own_files();
+  EXPECT_FALSE(find_entry_ignoring_case(dir.path(), "vantrell.cfg"));
+  std::string why;
+  EXPECT_EQ(kNoFile, open_appending(dir / "VANTRELL.CFG", why));
+  EXPECT_NE(std::string::npos,
+            why.find(": the door looks for vantrell.cfg there in any letter case")) << why;
+  EXPECT_EQ(std::vector<std::string>{}, sorted_entries(dir.path()));
+  EXPECT_NE("", appending_problem(dir / "Vantrell.Cfg"));
+  const FileHandle log = open_appending(dir / "node.log", why);
+  EXPECT_NE(kNoFile, log) << why;
+  close_file(log);
+  EXPECT_EQ(std::vector<std::string>{"node.log"}, sorted_entries(dir.path()));
+  forget_own_files();
+}
+
 }  // namespace

@@ -306,7 +306,7 @@ TEST(DoorLog, IsNeverOneOfTheRunsOwnFiles) {
     const ProgramRun check =
         run_program(VANTRELL_CONFIG_BINARY, {"check", "--log", log}, board.path());
     EXPECT_NE(std::string::npos, check.Out.find("log:           " + log)) << check.Out;
-    EXPECT_NE(std::string::npos, check.Err.find("warning: --log " + log + ": the door cannot write"))
+    EXPECT_NE(std::string::npos, check.Err.find("warning: give --log a file the door can write: it cannot write " + log + " ("))
         << check.Err;
   }
   const ProgramRun check =

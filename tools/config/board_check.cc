@@ -77,15 +77,52 @@ void prefix_warnings(CheckReport& report, const ByteText& prefix, const std::str
     }
     if (directory)
       report.Warnings.push_back(
-          what + " " + quoted_for_reading(prefix) + " names the directory " +
-          shown_path(directory->Directory) + " but does not end in " + separator +
-          ", so the file is " + file + ", beside it; end the prefix with " + separator +
-          " to put the file in the directory");
+          "end " + what + " " + quoted_for_reading(prefix) + " with " + separator +
+          " to put the file in the directory " + shown_path(directory->Directory) +
+          ": as it stands the file is " + file + ", beside that directory");
   }
   if (hidden)
-    report.Warnings.push_back(what + " " + quoted_for_reading(prefix) + " makes the file " + file +
-                              ", whose name starts with a dot, so listings and the host's file "
-                              "pickers hide it");
+    report.Warnings.push_back("change " + what + " " + quoted_for_reading(prefix) +
+                              " so that the file's name does not start with a dot: it makes the "
+                              "file " + file + ", which listings and the host's file pickers hide");
+}
+
+// "end the colour prefix (...) with \\ ("TEXT\\") ...: " where the name the
+// door refuses would be one it takes with a separator after the prefix; ""
+// otherwise.
+std::string separator_fix(const ByteText& prefix, const ByteText& level, const NameMapping& names,
+                          const std::string& what) {
+  if (prefix.empty() || prefix.back() == '\\' || prefix.back() == '/' || prefix.back() == ':')
+    return "";
+  // A path of this system (--native) is taken as it stands.
+  if (is_native_name(prefix, names.Names)) return "";
+  const std::string separator = "\\";
+  const ByteText end = level + (level.empty() ? "SEC.BBS" : "sec.clr");
+  try {
+    apply_name_rules(prefix + end, "/", names.Drives);
+    return "";
+  } catch (const DoorFailure&) {
+  }
+  try {
+    apply_name_rules(prefix + separator + end, "/", names.Drives);
+  } catch (const DoorFailure&) {
+    return "";
+  }
+  return "end " + what + " with " + separator + " (" + quoted_for_reading(prefix + separator) +
+         ") to put the file in the directory " + quoted_for_reading(prefix) + ": as it stands ";
+}
+
+// The door's cause for a configuration it cannot read, with what mends it
+// first where this tool knows better than the door: a file whose lines end in
+// a line feed alone is opened by vtrsetup and saved with CR LF.
+std::string tool_config_cause(const std::string& cause) {
+  const std::string lf = " ends its lines with a line feed alone";
+  const std::size_t at = cause.find(lf);
+  if (at == std::string::npos) return cause;
+  // The door's own words follow, as its log has them.
+  const std::string name = cause.substr(0, at);
+  return "save " + name + " with CR LF line ends (vtrsetup " + name + " opens it and F2 saves "
+         "it so): " + cause;
 }
 
 // Why the door could not write its log `log`: a missing directory, no right
@@ -139,8 +176,8 @@ void tell_log(CheckReport& report, const std::string& log) {
     return;
   }
   report.Lines.push_back("log:           " + shown + " cannot be written: " + *problem);
-  report.Warnings.push_back("--log " + shown + ": the door cannot write its log there (" +
-                            *problem + "), and goes on without one");
+  report.Warnings.push_back("give --log a file the door can write: it cannot write " + shown +
+                            " (" + *problem + "), and goes on without a log");
 }
 
 // A level key that is a whole number, as its digits without leading zeros;
@@ -170,8 +207,9 @@ void tell_unknown_levels(CheckReport& report, const std::string& label_line_star
   } catch (const DoorFailure& failure) {
     report.Lines.push_back(label_line_start + "a caller whose level has no record gets the "
                            "failure report");
-    report.Warnings.push_back("a caller whose level has no record gets the failure report: " +
-                              cause_of(failure));
+    report.Warnings.push_back("mend vantrell.cfg so that the door can read its last record: a "
+                              "caller whose level has no record gets the failure report (" +
+                              cause_of(failure) + ")");
     return;
   }
   const ByteText& key = fallback.Level.LevelKey;
@@ -195,14 +233,15 @@ void tell_unknown_levels(CheckReport& report, const std::string& label_line_star
   const std::optional<std::string> last = whole_number(key);
   if (lowest == nullptr || !last || *whole_number(lowest->Key.Bytes) == *last) return;
   report.Warnings.push_back(
-      "a caller whose level has no record gets the record of level " + quoted_for_reading(key) +
-      " (vantrell.cfg line " + std::to_string(fallback.RecordLine) +
+      "put the lowest level's block last in the board text, or give every level the host uses a "
+      "block of its own: a caller whose level has no record gets the record of level " +
+      quoted_for_reading(key) + " (vantrell.cfg line " + std::to_string(fallback.RecordLine) +
       "), the last one, not that of the lowest level, " + quoted_for_reading(lowest->Key.Bytes) +
-      " (line " + std::to_string(lowest->Line) + "); put the lowest level's block last in the "
-      "board text, or give every level the host uses a block of its own");
+      " (line " + std::to_string(lowest->Line) + ")");
 }
 
-// "the description (59 characters, vantrell.cfg line 5) makes line 8 of ...".
+// "shorten the description (59 characters, vantrell.cfg line 5) to at most 31
+// characters: it makes line 8 of ...".
 std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary, int record_line,
                               const std::string& level_line) {
   std::vector<std::string> names;
@@ -232,15 +271,10 @@ std::string wide_line_warning(const WideLine& wide, const CallerSummary& summary
       total += characters;
     }
   }
-  std::string named;
-  for (std::size_t k = 0; k < names.size(); ++k)
-    named += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
   if (names.empty())
-    return "the host's values make " + wide_line_text(wide) +
-           "; the line wraps there on the caller's screen and breaks up the display";
-  return named + (names.size() == 1 ? " makes " : " make ") + wide_line_text(wide) + "; " +
-         fitting_text(total, wide, names.size() > 1) +
-         ", or the line wraps on the caller's screen and breaks up the display";
+    return "give the host shorter values, if it can: they make " + wide_line_text(wide) +
+           ", where the line wraps and breaks up the display";
+  return shorten_text(names, total, wide);
 }
 
 // What the door writes under --codes values, place by place: the door line
@@ -318,11 +352,11 @@ std::string own_values_text(bool colour_prefix_given, const std::string& plain_s
 }
 
 std::string shared_colour_file_warning(const ByteText& colour_name, const ByteText& level) {
-  return "under --codes values vantrell.cfg line 3 gives every node the one colour file " +
-         quoted_for_reading(colour_name) + " for level " + quoted_for_reading(level) +
-         ": two callers of that level on two nodes at once can be shown each other's values; "
-         "give the door --colour-prefix with a directory of the caller's node (its drop "
-         "directory, for one)";
+  return "give the door --colour-prefix with a directory of the caller's node (its drop "
+         "directory, for one): under --codes values vantrell.cfg line 3 gives every node the one "
+         "colour file " + quoted_for_reading(colour_name) + " for level " +
+         quoted_for_reading(level) + ", and two callers of that level on two nodes at once can "
+         "be shown each other's values";
 }
 
 }  // namespace
@@ -388,7 +422,7 @@ CheckReport check_board(const RunOptions& options) {
   try {
     config = read_config(level);
   } catch (const DoorFailure& failure) {
-    return fail(decode_cp437(config_file_cause(failure.what())));
+    return fail(tool_config_cause(decode_cp437(config_file_cause(failure.what()))));
   }
   const bool colour_prefix_given = !options.ColourPrefix.empty();
   add("configuration", "owner " + quoted_for_reading(config.Config.OwnerName) + ", board " +
@@ -460,7 +494,9 @@ CheckReport check_board(const RunOptions& options) {
     prefix_warnings(report, summary.ColourPathPrefix, "the colour prefix (" + prefix_source + ")",
                     colour_name, names);
   } catch (const DoorFailure& failure) {
-    causes.push_back("colour file " + quoted_for_reading(colour_name) + " (" + prefix_source + " " +
+    causes.push_back(separator_fix(summary.ColourPathPrefix, summary.SecurityLevel, names,
+                                   "the colour prefix (" + prefix_source + ")") +
+                     "colour file " + quoted_for_reading(colour_name) + " (" + prefix_source + " " +
                      quoted_for_reading(summary.ColourPathPrefix) +
                      (has_door ? ", " + title + " line " +
                                      std::to_string(layout.SecurityLevelLine) + " " +
@@ -482,7 +518,9 @@ CheckReport check_board(const RunOptions& options) {
       prefix_warnings(report, summary.PlainPathPrefix, "the plain prefix (" + plain_source + ")",
                       plain_name, plain_names);
     } catch (const DoorFailure& failure) {
-      causes.push_back("plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
+      causes.push_back(separator_fix(summary.PlainPathPrefix, "", plain_names,
+                                     "the plain prefix (" + plain_source + ")") +
+                       "plain file " + quoted_for_reading(plain_name) + " (" + plain_source + " " +
                        quoted_for_reading(summary.PlainPathPrefix) + ", \"sec.bbs\"): " +
                        cause_of(failure));
     }

@@ -243,12 +243,12 @@ TEST(ConfigCheckOptions, SaysWhereTheCallersOwnValuesGo) {
     if (!c.says.empty()) {
       EXPECT_NE(std::string::npos, check.Out.find(c.says)) << check.Out;
     }
-    const std::string warning = "vantrell-config: warning: under --codes values vantrell.cfg line "
-                                "3 gives every node the one colour file \"" + board.Board +
-                                "/text/20SEC.CLR\" for level \"20\": two callers of that level "
-                                "on two nodes at once can be shown each other's values; give the "
-                                "door --colour-prefix with a directory of the caller's node (its "
-                                "drop directory, for one)\n";
+    const std::string warning = "vantrell-config: warning: give the door --colour-prefix with a "
+                                "directory of the caller's node (its drop directory, for one): "
+                                "under --codes values vantrell.cfg line 3 gives every node the one "
+                                "colour file \"" + board.Board + "/text/20SEC.CLR\" for level "
+                                "\"20\", and two callers of that level on two nodes at once can be "
+                                "shown each other's values\n";
     EXPECT_EQ(c.warns, check.Err.find(warning) != std::string::npos) << check.Err;
     arguments.insert(arguments.begin() + 1, "--strict");
     EXPECT_EQ(c.warns ? 1 : 0, run_program(VANTRELL_CONFIG_BINARY, arguments, "/").Status);

@@ -1,5 +1,6 @@
 #include "config_reader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "board_text.h"
@@ -83,17 +84,18 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
   for (int i = 0; i < kHeaderLines; ++i) {
     if (at_end_of_text(source)) {
       if (i == 0)
-        throw ToolFailure(name + " is empty; the door reads three header lines (owner, board, "
-                                 "colour prefix) and then the level records");
+        throw ToolFailure("write the board into " + name + " (vtrsetup, or vantrell-config "
+                          "build): it is empty, and the door reads three header lines (owner, "
+                          "board, colour prefix) and then the level records");
       bool lf_inside = false;
       for (int j = 0; j < i; ++j) lf_inside = lf_inside || header[j]->Bytes.find('\n') != ByteText::npos;
-      throw ToolFailure(
-          name + " has " + count_of(i, "line", "lines") +
-          "; the door reads three header lines (owner, board, colour prefix) and then the level "
-          "records" +
-          (lf_inside ? ". Its lines end in a line feed alone, as this system ends text lines, "
-                       "where the door needs CR LF; write it with vantrell-config build"
-                     : ""));
+      if (lf_inside)
+        throw ToolFailure("save " + name + " with CR LF line ends (vtrsetup opens it and saves "
+                          "it so): its lines end in a line feed alone, as this system ends text "
+                          "lines, so the door reads " + count_of(i, "line", "lines") +
+                          " where it needs three header lines and then the level records");
+      throw ToolFailure("give " + name + " its three header lines (owner, board, colour prefix) "
+                        "and then the level records: it has " + count_of(i, "line", "lines"));
     }
     *header[i] = {read_text_line(source), i + 1};
   }
@@ -104,27 +106,65 @@ ConfigReading read_configuration(TextSource& source, const std::string& name) {
     ++number;
     if (record.empty()) {
       reading.Differences.push_back(
-          name + ":" + std::to_string(number) + ": an empty line; the door stops there with the "
-          "failure report for every caller whose level no record before it has. The text form "
-          "has no empty line: it and every line after it are left out");
+          name + ":" + std::to_string(number) + ": take out the empty line: the door stops there "
+          "with the failure report for every caller whose level no record before it has. The "
+          "text form has no empty line, so it and every line after it are left out");
       break;
     }
     try {
       board.Levels.push_back(cut_level(record, number));
     } catch (const DoorFailure& failure) {
       reading.Differences.push_back(
-          name + ":" + std::to_string(number) + ": the record of level " +
-          quoted(take_field(record)) + " runs out of bytes (" + failure.what() +
-          "); the door fails for callers of that level, and for callers whose level no record "
-          "has when it is the last. The text form cannot hold it: it is left out");
+          name + ":" + std::to_string(number) + ": give the record of level " +
+          quoted(take_field(record)) + " all its fields again: it runs out of bytes (" +
+          failure.what() + "), so the door fails for callers of that level, and for callers "
+          "whose level no record has when it is the last. The text form cannot hold it: it is "
+          "left out");
     }
   }
   if (board.Levels.empty()) {
-    reading.Differences.push_back(name + ": no level record the door can use; it fails for "
-                                         "every caller");
+    reading.Differences.push_back(name + ": add a level record the door can use: without one "
+                                         "it fails for every caller");
     return reading;
   }
   for (const std::string& fault : find_config_faults(board, name))
     reading.Differences.push_back(fault + "; build refuses this");
   return reading;
+}
+
+std::optional<std::string> with_cr_lf(const std::string& bytes) {
+  if (bytes.find('\r') != std::string::npos || bytes.find('\n') == std::string::npos)
+    return std::nullopt;
+  std::string out;
+  std::size_t at = 0;
+  const std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  // The header lines are texts; each level record is walked field by field
+  // as the door cuts it, so that a length byte of 10 is no line end.
+  for (int line = 0; at < end; ++line) {
+    std::size_t next = bytes.find('\n', at);
+    if (line >= kHeaderLines) {
+      std::size_t walk = at;
+      bool whole = true;
+      std::string uploads;
+      auto field = [&](std::string* value) {
+        if (!whole || walk >= end) return void(whole = false);
+        const std::size_t length = static_cast<unsigned char>(bytes[walk]);
+        if (walk + 1 + length > end) return void(whole = false);
+        if (value != nullptr) *value = bytes.substr(walk + 1, length);
+        walk += 1 + length;
+      };
+      for (int i = 0; i < 4; ++i) field(nullptr);
+      field(&uploads);
+      if (uploads != "0") field(nullptr);
+      if (whole) next = bytes.find('\n', walk);
+    }
+    if (next >= end) {
+      out += bytes.substr(at, end - at);
+      at = end;
+      break;
+    }
+    out += bytes.substr(at, next - at) + "\r\n";
+    at = next + 1;
+  }
+  return out + bytes.substr(at);
 }

@@ -1,6 +1,7 @@
 #ifndef VANTRELL_TOOLS_CONFIG_CONFIG_READER_H_
 #define VANTRELL_TOOLS_CONFIG_CONFIG_READER_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,12 @@ struct ConfigReading {
 // `name` starts each message. Throws ToolFailure when the file has fewer than
 // three lines, saying how many it has.
 ConfigReading read_configuration(TextSource& source, const std::string& name);
+
+// A configuration whose lines end in a line feed alone (it holds no CR), as
+// an editor or a copy on this system may leave it, with each line end made
+// CR LF: the header lines end at their line feed, and each record at the
+// first line feed after its last field as the door cuts it (a length byte of
+// 10 is no line end). Nothing else changes. Nothing for any other file.
+std::optional<std::string> with_cr_lf(const std::string& bytes);
 
 #endif

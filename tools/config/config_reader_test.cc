@@ -78,8 +78,9 @@ TEST(ReadConfiguration, ShowThenBuildReadsTheSame) {
        "Mara\0 Quill\r\nB\r\nP\r\n\0"s + kLevel10 + "\r\n", false, ""},
       {"a Ctrl-Z and what follows it", kHeader + kLevel10 + "\r\n\x1a" + kLevel20 + "\r\n", false, ""},
       {"a last line without a line end", kHeader + kLevel10 + "\r\n" + kLevel20, false, ""},
+      // (A line feed in the key would make no colour file name: build refuses it.)
       {"line feeds and a CR after one inside fields",
-       kHeader + record({"10\n", "A\n\rB", "5", "30", "1", "2\n\r"}) + "\r\n", true, ""},
+       kHeader + record({"10", "A\n\rB", "5", "3\n0", "1", "2\n\r"}) + "\r\n", true, ""},
       {"a key given twice", kHeader + kLevel10 + "\r\n" + kLevel20 + "\r\n" + kLevel10 + "\r\n",
        true, ""},
   };
@@ -119,15 +120,15 @@ TEST(ReadConfiguration, TellsWhatTheTextFormCannotHold) {
   };
   const Case cases[] = {
       {"an empty line between records", kHeader + kLevel10 + "\r\n\r\n" + kLevel20 + "\r\n", {"10"},
-       "board.cfg:5: an empty line; the door stops there"},
+       "board.cfg:5: take out the empty line: the door stops there"},
       {"an empty line after the last record", kHeader + kLevel10 + "\r\n\r\n", {"10"},
-       "board.cfg:5: an empty line"},
+       "board.cfg:5: take out the empty line"},
       {"a record that runs out of bytes",
        kHeader + record({"10", "D", "5", "30"}) + "\r\n" + kLevel20 + "\r\n", {"20"},
-       "board.cfg:4: the record of level \"10\" runs out of bytes"},
-      {"the header alone", kHeader, {}, "board.cfg: no level record the door can use"},
+       "board.cfg:4: give the record of level \"10\" all its fields again: it runs out of bytes"},
+      {"the header alone", kHeader, {}, "board.cfg: add a level record the door can use"},
       {"a text build refuses", kHeader + record({"10", "D", "5", "30", "1", "3\n"}), {"10"},
-       "board.cfg:4: the record of level \"10\" ends in a line feed"},
+       "board.cfg:4: take the line feed (\\x0A) off the end of the record of level \"10\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -147,7 +148,7 @@ TEST(ReadConfiguration, RefusesAFileWithoutItsHeader) {
     read_bytes("Mara Quill\r\nThe Lantern Room\r\n");
     ADD_FAILURE() << "read";
   } catch (const ToolFailure& failure) {
-    EXPECT_EQ(0u, std::string(failure.what()).find("board.cfg has 2 lines; the door reads three"))
+    EXPECT_EQ(0u, std::string(failure.what()).find("give board.cfg its three header lines (owner, board, colour prefix) and then the level records: it has 2 lines"))
         << failure.what();
   }
 }

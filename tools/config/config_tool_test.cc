@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,8 @@ TEST(ConfigTool, FailedBuildLeavesTheOldConfiguration) {
   const auto before = snapshot(board.path());
   const ProgramRun refused = run_config(board.path(), {"build", "BOARD.txt"});
   EXPECT_EQ(1, refused.Status);
-  EXPECT_EQ(0u, refused.Err.find("vantrell-config: BOARD.txt:7: the description of level \"10\" "
-                                 "has 26 bytes"))
+  EXPECT_EQ(0u, refused.Err.find("vantrell-config: BOARD.txt:7: make the description of level "
+                                 "\"10\" one character longer or shorter (27 or 25 bytes; it has 26)"))
       << refused.Err;
   EXPECT_EQ(before, snapshot(board.path()));
 
@@ -192,8 +193,8 @@ TEST(ConfigTool, CausesComeBeforeTheirKnockOns) {
   const ProgramRun run = run_config(board.path(), {"build", "BOARD.txt"});
   EXPECT_EQ(1, run.Status);
   EXPECT_EQ(
-      "vantrell-config: BOARD.txt:6: the description of level \"20\" is empty; its length byte "
-      "would be a NUL, which the door's reader drops\n"
+      "vantrell-config: BOARD.txt:6: give the description of level \"20\" at least one character: "
+      "an empty text would have a length byte of 0, a NUL, which the door's reader drops\n"
       "vantrell-config: BOARD.txt:9: enforced uploads of 0 mean no enforced ratio (the door shows "
       "N/A and never reads the downloads); write \"ratio: none\"\n"
       "vantrell-config: BOARD.txt:13: expected \"download limit: VALUE\"; the colon is missing\n"
@@ -219,10 +220,10 @@ TEST(ConfigTool, CheckNamesTheRecordOfUnknownLevels) {
   set_config(board, {"Mara", "Lantern", "DISPLAY\\", kLevel10, kLevel20, kLevel30});
   const ProgramRun ascending = run_config(board.path(), {"check"});
   EXPECT_EQ(0, ascending.Status);
-  EXPECT_EQ("vantrell-config: warning: a caller whose level has no record gets the record of "
-            "level \"30\" (vantrell.cfg line 6), the last one, not that of the lowest level, "
-            "\"10\" (line 4); put the lowest level's block last in the board text, or give every "
-            "level the host uses a block of its own\n"
+  EXPECT_EQ("vantrell-config: warning: put the lowest level's block last in the board text, or "
+            "give every level the host uses a block of its own: a caller whose level has no record "
+            "gets the record of level \"30\" (vantrell.cfg line 6), the last one, not that of the "
+            "lowest level, \"10\" (line 4)\n"
             "vantrell-config: 1 warning\n",
             ascending.Err);
   EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
@@ -235,8 +236,9 @@ TEST(ConfigTool, CheckNamesTheRecordOfUnknownLevels) {
             cut.Out.find("\nunknown level: a caller whose level has no record gets the failure "
                          "report\n"))
       << cut.Out;
-  EXPECT_EQ("vantrell-config: warning: a caller whose level has no record gets the failure "
-            "report: vantrell.cfg line 5: an empty level record\n"
+  EXPECT_EQ("vantrell-config: warning: mend vantrell.cfg so that the door can read its last "
+            "record: a caller whose level has no record gets the failure report (vantrell.cfg line "
+            "5: an empty level record)\n"
             "vantrell-config: 1 warning\n",
             cut.Err);
 
@@ -431,19 +433,19 @@ TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
   };
   const Case cases[] = {
       {"a directory without its separator", {"--plain-prefix", "out"},
-       "the plain prefix (--plain-prefix) \"out\" names the directory ./out but does not end in "
-       "\\, so the file is ./OUTSEC.BBS, beside it"},
+       "end the plain prefix (--plain-prefix) \"out\" with \\ to put the file in the directory "
+       "./out: as it stands the file is ./OUTSEC.BBS, beside that directory"},
       {"the same as a native name", {"--native", "--plain-prefix", "out"},
-       "names the directory ./out but does not end in /, so the file is ./outSEC.BBS"},
+       "with / to put the file in the directory ./out: as it stands the file is ./outSEC.BBS"},
       {"a prefix that names no directory", {"--plain-prefix", "old"}, ""},
       {"a hidden name", {"--native", "--plain-prefix", "."},
-       "the plain prefix (--plain-prefix) \".\" makes the file ./.SEC.BBS, whose name starts with "
-       "a dot"},
+       "change the plain prefix (--plain-prefix) \".\" so that the file's name does not start with "
+       "a dot: it makes the file ./.SEC.BBS"},
       {"a log in a missing directory", {"--log", "/nonexistent-vantrell/v.log"},
-       "--log /nonexistent-vantrell/v.log: the door cannot write its log there (the directory "
-       "/nonexistent-vantrell does not exist)"},
-      {"a log that is a directory", {"--log", "out"}, "--log out: the door cannot write its log "
-       "there (it is a directory)"},
+       "give --log a file the door can write: it cannot write /nonexistent-vantrell/v.log (the "
+       "directory /nonexistent-vantrell does not exist), and goes on without a log"},
+      {"a log that is a directory", {"--log", "out"}, "give --log a file the door can write: it "
+       "cannot write out (it is a directory)"},
       {"a log it can write", {"--log", "node.log"}, ""},
   };
   for (const Case& c : cases) {
@@ -468,8 +470,8 @@ TEST(ConfigTool, CheckWarnsOnPrefixesAndTheLog) {
   std::filesystem::remove(board / "vantrell.cfg");
   const ProgramRun failing = run_config(board.path(), {"check", "--log", "/nonexistent-vantrell/v.log"});
   EXPECT_EQ(1, failing.Status);
-  EXPECT_NE(std::string::npos, failing.Err.find("--log /nonexistent-vantrell/v.log: the door cannot "
-                                                "write its log there"))
+  EXPECT_NE(std::string::npos, failing.Err.find("give --log a file the door can write: it cannot "
+                                                "write /nonexistent-vantrell/v.log"))
       << failing.Err;
 }
 
@@ -493,8 +495,8 @@ TEST(ConfigTool, CheckSaysWhyTheLogCannotBeWritten) {
   EXPECT_NE(std::string::npos,
             locked.Out.find("log:           vantrell.log cannot be written: Permission denied\n"))
       << locked.Out;
-  EXPECT_NE(std::string::npos, locked.Err.find("--log vantrell.log: the door cannot write its log "
-                                               "there (Permission denied)"))
+  EXPECT_NE(std::string::npos, locked.Err.find("give --log a file the door can write: it cannot "
+                                               "write vantrell.log (Permission denied)"))
       << locked.Err;
 
   if (std::filesystem::is_directory("/proc/self")) {
@@ -589,14 +591,14 @@ TEST(ConfigTool, BuildReportsEveryError) {
   const ProgramRun run = run_config(board.path(), {"build", "BOARD.txt"});
   EXPECT_EQ(1, run.Status);
   EXPECT_EQ(
-      "vantrell-config: BOARD.txt:5: the description of level \"10\" has 26 bytes; its length byte "
-      "would be a Ctrl-Z, where the door's reader ends the file. One character more or fewer (27 "
-      "or 25 bytes) is fine\n"
+      "vantrell-config: BOARD.txt:5: make the description of level \"10\" one character longer or "
+      "shorter (27 or 25 bytes; it has 26): a length byte of 26 is a Ctrl-Z, where the door's "
+      "reader ends the file\n"
       "vantrell-config: BOARD.txt:7: unknown key \"sysop\"; the keys are owner, board, colour "
       "prefix, level, description, download limit, time limit, ratio\n"
-      "vantrell-config: BOARD.txt:11: the description of level \"20\" has 13 bytes; its length "
-      "byte would be a CR, which ends the line for the door's reader unless a line feed comes "
-      "right before it. One character more or fewer (14 or 12 bytes) is fine\n"
+      "vantrell-config: BOARD.txt:11: make the description of level \"20\" one character longer "
+      "or shorter (14 or 12 bytes; it has 13): a length byte of 13 is a CR, which ends the line "
+      "for the door's reader unless a line feed comes right before it\n"
       "vantrell-config: BOARD.txt:14: the ratio has no downloads side; write \"ratio: UPLOADS to "
       "DOWNLOADS\" or \"ratio: none\"\n"
       "vantrell-config: 4 errors in BOARD.txt; vantrell.cfg was not written\n",
@@ -677,19 +679,21 @@ TEST(ConfigTool, MessagesNameTheCause) {
       {"build given the door file", "", "", {"build", "SFDOORS.DAT"}, 1,
        "vantrell-config: SFDOORS.DAT is the host's door file, not a board text"},
       {"show: an LF-only configuration", "lf.cfg", "Mara\nLantern\nDISPLAY\\\n", {"show", "lf.cfg"}, 1,
-       "vantrell-config: lf.cfg has 1 line; the door reads three header lines (owner, board, colour "
-       "prefix) and then the level records. Its lines end in a line feed alone, as this system ends "
-       "text lines, where the door needs CR LF; write it with vantrell-config build\n"},
+       "vantrell-config: warning: save lf.cfg with CR LF line ends (vtrsetup opens it and saves it "
+       "so, or build this text): its lines end in a line feed alone, which the door takes for no "
+       "line end, so it fails for every caller; this text is the file read with CR LF\n"},
       {"show: an empty configuration", "empty.cfg", "", {"show", "empty.cfg"}, 1,
-       "vantrell-config: empty.cfg is empty; the door reads three header lines"},
+       "vantrell-config: write the board into empty.cfg (vtrsetup, or vantrell-config build): it "
+       "is empty, and the door reads three header lines"},
       {"check: an LF-only door file", "SFDOORS.DAT", lf_door, {"check"}, 1,
        "cause:         SFDOORS.DAT: its lines end in LF alone, as a host running on this system "
        "writes them; without --native a LF is no line end, so the file ends after line 1; run the "
        "door with --native, which reads such a file (lines 1 to 13)\n"},
       {"check: an LF-only configuration", "vantrell.cfg", "Mara\nLantern\nDISPLAY\\\n", {"check"}, 1,
-       "cause:         vantrell.cfg ends its lines with a line feed alone, as programs on this system "
-       "write text, so the door reads it as 1 line; it needs 3 lines ended by CR LF. Write it with "
-       "vantrell-config build\n"},
+       "cause:         save vantrell.cfg with CR LF line ends (vtrsetup vantrell.cfg opens it and F2 "
+       "saves it so): vantrell.cfg ends its lines with a line feed alone, as programs on this "
+       "system write text, so the door reads it as 1 line; it needs 3 lines ended by CR LF. Write "
+       "it with vantrell-config build\n"},
       {"check: an empty door file", "SFDOORS.DAT", "", {"check"}, 1,
        "cause:         SFDOORS.DAT is empty; the door reads 34 lines\n"},
       {"check: a directory that is not there", "", "", {"check", "no-such-board"}, 2,
@@ -710,6 +714,82 @@ TEST(ConfigTool, MessagesNameTheCause) {
   }
 }
 
+// A colour prefix that makes no colour file name for any caller: build
+// refuses it with the fix, and check gives the same fix first.
+TEST(ConfigTool, AColourPrefixWithoutItsSeparatorIsAFaultWithItsFix) {
+  TempDir board(false);
+  install_example(board);
+  std::string text = example_file("BOARD.txt");
+  text.replace(text.find("colour prefix: DISPLAY\\"), 23, "colour prefix: TEXT");
+  write_file(board / "BOARD.txt", text);
+  const auto before = snapshot(board.path());
+  const ProgramRun build = run_config(board.path(), {"build", "BOARD.txt"});
+  EXPECT_EQ(1, build.Status);
+  EXPECT_EQ(0u, build.Err.find("vantrell-config: BOARD.txt:10: end the colour prefix with \\ "
+                               "(\"TEXT\\\") so that the colour files go in the directory \"TEXT\": "
+                               "as it stands every caller gets the failure report"))
+      << build.Err;
+  EXPECT_NE(std::string::npos, build.Err.find("1 error in BOARD.txt; vantrell.cfg was not written"))
+      << build.Err;
+  EXPECT_EQ(before, snapshot(board.path()));
+
+  // check: the hint for every prefix without its separator that names a
+  // directory, or that the door refuses while one with it would do.
+  std::filesystem::create_directory(board / "TX");
+  struct Case {
+    std::string prefix;
+    int status;
+    std::string says;  // in the output or the warnings
+  };
+  const Case cases[] = {
+      {"TEXT", 1,
+       "cause:         end the colour prefix (--colour-prefix) with \\ (\"TEXT\\\") to put the "
+       "file in the directory \"TEXT\": as it stands colour file \"TEXT20sec.clr\""},
+      {"TX", 0,
+       "warning: end the colour prefix (--colour-prefix) \"TX\" with \\ to put the file in the "
+       "directory ./TX: as it stands the file is ./TX20SEC.CLR, beside that directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const ProgramRun check = run_config(board.path(), {"check", "--colour-prefix", c.prefix});
+    EXPECT_EQ(c.status, check.Status) << check.Out << check.Err;
+    EXPECT_NE(std::string::npos, (check.Out + check.Err).find(c.says)) << check.Out << check.Err;
+  }
+}
+
+// A configuration whose lines end in LF alone (an editor's or a copy's) is
+// shown as the same board; built again, it is the file with CR LF.
+TEST(ConfigTool, ShowReadsAConfigurationOfLineFeedsAlone) {
+  // The first record's description has 10 bytes: its length byte is a line
+  // feed that ends no line.
+  const std::string cr_lf =
+      "Mara Quill\r\nThe Lantern Room\r\nDISPLAY\\\r\n"
+      "\x02" "20\x0a" "Ten chars!\x02" "25\x02" "60\x01" "1\x01" "3\r\n"
+      "\x02" "10\x04" "Newb\x01" "5\x02" "30\x01" "0\r\n";
+  std::string lf = cr_lf;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  TempDir board(false);
+  write_file(board / "crlf.cfg", cr_lf);
+  write_file(board / "vantrell.cfg", lf);
+  const ProgramRun shown = run_config(board.path(), {"show"});
+  EXPECT_EQ(1, shown.Status);
+  EXPECT_NE(std::string::npos, shown.Err.find("warning: save vantrell.cfg with CR LF line ends"))
+      << shown.Err;
+  const ProgramRun reference = run_config(board.path(), {"show", "crlf.cfg"});
+  ASSERT_EQ(0, reference.Status) << reference.Err;
+  auto board_lines = [](const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("#", 0) != 0) kept += line + "\n";
+    return kept;
+  };
+  EXPECT_EQ(board_lines(reference.Out), board_lines(shown.Out));
+  write_file(board / "BOARD.txt", shown.Out);
+  ASSERT_EQ(0, run_config(board.path(), {"build", "BOARD.txt", "-o", "new.cfg"}).Status);
+  EXPECT_EQ(visible(cr_lf), visible(read_file(board / "new.cfg").value_or("")));
+}
+
 // A text that makes a line pass 80 columns: which text, which line, by how
 // many columns. Widths from the layout: values of lines 7 to 18 start in
 // column 50; line 5 is " Registered To: " OWNER " for use on " BOARD ".".
@@ -724,30 +804,30 @@ TEST(ConfigTool, WarnsWhereALineWouldPassEightyColumns) {
     std::string text;
     std::vector<std::string> warnings;  // without "vantrell-config: warning: "
   };
-  auto fits = [](const std::string& limit) {
-    return "; at most " + limit + ", or the line wraps on the caller's screen and "
-           "breaks up the display";
-  };
+  const std::string wraps = ", where the line wraps and breaks up the display";
   const Case cases[] = {
       {"a description of 31 characters ends in column 80", header + level("20", std::string(31, 'd'), "none"), {}},
       {"one more passes it by one",
        header + level("20", std::string(32, 'd'), "none"),
-       {"BOARD.txt:5: the description of level \"20\" (32 characters) makes line 8 of both display "
-        "files 81 columns wide, 1 more than the caller's 80-column screen" + fits("31 characters fit there")}},
+       {"BOARD.txt:5: shorten the description of level \"20\" (32 characters) to at most 31 "
+        "characters: it makes line 8 of both display files 81 columns wide, 1 more than the "
+        "caller's 80-column screen" + wraps}},
       {"a description of 59 characters",
        header + level("20", std::string(59, 'd'), "1 to 3"),
-       {"BOARD.txt:5: the description of level \"20\" (59 characters) makes line 8 of both display "
-        "files 108 columns wide, 28 more than the caller's 80-column screen" + fits("31 characters fit there")}},
+       {"BOARD.txt:5: shorten the description of level \"20\" (59 characters) to at most 31 "
+        "characters: it makes line 8 of both display files 108 columns wide, 28 more than the "
+        "caller's 80-column screen" + wraps}},
       {"a registration line of 130 columns",
        "owner: " + std::string(40, 'o') + "\nboard: " + std::string(61, 'b') +
            "\ncolour prefix: DISPLAY\\\n" + level("20", "Regular", "none") + level("30", "Trusted", "none"),
-       {"BOARD.txt:1: the owner (40 characters) and the board name (61 characters) make line 5 of "
-        "both display files 130 columns wide, 50 more than the caller's 80-column screen" +
-            fits("51 characters fit there for them together")}},
+       {"BOARD.txt:1: shorten the owner (40 characters) and the board name (61 characters) to at "
+        "most 51 characters together: they make line 5 of both display files 130 columns wide, 50 "
+        "more than the caller's 80-column screen" + wraps}},
       {"an enforced ratio",
        header + level("20", "Regular", "1 to " + std::string(30, '9')),
-       {"BOARD.txt:8: the ratio of level \"20\" (47 characters) makes line 18 of both display files "
-        "96 columns wide, 16 more than the caller's 80-column screen" + fits("31 characters fit there")}},
+       {"BOARD.txt:8: shorten the ratio of level \"20\" (47 characters) to at most 31 characters: it "
+        "makes line 18 of both display files 96 columns wide, 16 more than the caller's 80-column "
+        "screen" + wraps}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -771,13 +851,13 @@ TEST(ConfigTool, StrictTurnsWarningsIntoFailure) {
   install_example(board);
   const std::string text = example_file("BOARD.txt") +
                            "\nlevel: 20\ndescription: again\ndownload limit: 1\ntime limit: 1\n"
-                           "ratio: none\n\nlevel: LONGER\ndescription: " + std::string(40, 'x') +
+                           "ratio: none\n\nlevel: 40\ndescription: " + std::string(40, 'x') +
                            "\ndownload limit: 1\ntime limit: 1\nratio: none\n";
   write_file(board / "BOARD.txt", text);
   const auto before = snapshot(board.path());
   const ProgramRun strict = run_config(board.path(), {"build", "--strict", "BOARD.txt"});
   EXPECT_EQ(1, strict.Status);
-  EXPECT_NE(std::string::npos, strict.Err.find("\nvantrell-config: 3 warnings; --strict: "
+  EXPECT_NE(std::string::npos, strict.Err.find("\nvantrell-config: 2 warnings; --strict: "
                                                "vantrell.cfg was not written\n"))
       << strict.Err;
   EXPECT_EQ(before, snapshot(board.path()));
@@ -785,16 +865,17 @@ TEST(ConfigTool, StrictTurnsWarningsIntoFailure) {
 
   const ProgramRun lenient = run_config(board.path(), {"build", "BOARD.txt"});
   EXPECT_EQ(0, lenient.Status);
-  EXPECT_NE(std::string::npos, lenient.Err.find("\nvantrell-config: 3 warnings\n")) << lenient.Err;
+  EXPECT_NE(std::string::npos, lenient.Err.find("\nvantrell-config: 2 warnings\n")) << lenient.Err;
 
   // check warns about this caller's lines; --strict makes that status 1.
   set_config(board, {"Mara", std::string(70, 'B'), "DISPLAY\\", kLevel20});
   const ProgramRun check = run_config(board.path(), {"check"});
   EXPECT_EQ(0, check.Status);
   EXPECT_NE(std::string::npos,
-            check.Err.find("vantrell-config: warning: the owner (4 characters, vantrell.cfg line 1) "
-                           "and the board name (70 characters, vantrell.cfg line 2) make line 5 of "
-                           "both display files 103 columns wide, 23 more"))
+            check.Err.find("vantrell-config: warning: shorten the owner (4 characters, vantrell.cfg "
+                           "line 1) and the board name (70 characters, vantrell.cfg line 2) to at "
+                           "most 51 characters together: they make line 5 of both display files "
+                           "103 columns wide, 23 more"))
       << check.Err;
   EXPECT_EQ(1, run_config(board.path(), {"check", "--strict"}).Status);
 }

@@ -30,21 +30,28 @@ struct BuiltConfig {
   std::vector<std::string> Warnings;  // "source_name:line: ..."
 };
 
-// Every fault of `board` as a configuration, each "source_name:line: ...":
-// those of the header texts (the record's line rules, without the length
-// rules), no level at all, and every fault of each record. Of the levels whose
+// Every fault of `board` as a configuration, each "source_name:line: ..."
+// and worded as what to do, then why: those of the header texts (the
+// record's line rules, without the length rules), no level at all, every
+// fault of each record, and a colour file name the door refuses (at the
+// prefix when it fails every level, else at the level's key), unless only
+// the door run without --native refuses it. Of the levels whose
 // "level:" line is in `faulty_levels` (a text of theirs was not read), only the
 // faults of the texts that were read are told.
 std::vector<std::string> find_config_faults(const Board& board, const std::string& source_name,
                                             const std::vector<int>& faulty_levels = {});
 
+// What the door does with `board` that the sysop most likely does not mean,
+// each "source_name:line: ...": a level key used before (the door takes the
+// first), a colour prefix that only the door run with --native can use, and a
+// text that makes a line of either display file pass 80 columns for a caller
+// of its level (whose ratio numbers are as wide as the counts allow, the
+// host's values as wide as typical_host_widths). Told of a faulty board too.
+std::vector<std::string> find_config_warnings(const Board& board, const std::string& source_name);
+
 // The configuration file of `board`: the three header lines, then one record
-// a line, each ending in CR LF, nothing after the last. Warns about a level key
-// used before (the door takes the first), about one that cannot name a colour
-// file with the board's colour prefix, and about a text that makes a line of
-// either display file pass 80 columns for a caller of its level (whose ratio
-// numbers are as wide as the counts allow, the host's values as wide as
-// typical_host_widths). Throws ToolFailure holding every fault of
+// a line, each ending in CR LF, nothing after the last, with the warnings of
+// find_config_warnings. Throws ToolFailure holding every fault of
 // find_config_faults, one a line.
 BuiltConfig build_config(const Board& board, const std::string& source_name);
 

@@ -63,32 +63,41 @@ TEST(BuildConfig, RefusesWhatTheDoorCannotReadBack) {
   };
   const Case cases[] = {
       {"empty field", board_with("10", "\"\"", "5", "30", "none"),
-       "BOARD.txt:5: the description of level \"10\" is empty"},
+       "BOARD.txt:5: give the description of level \"10\" at least one character: an empty text"},
       {"26 bytes", board_with("10", letters26, "5", "30", "none"),
-       "BOARD.txt:5: the description of level \"10\" has 26 bytes; its length byte would be a Ctrl-Z"},
+       "BOARD.txt:5: make the description of level \"10\" one character longer or shorter (27 or 25 "
+       "bytes; it has 26): a length byte of 26 is a Ctrl-Z"},
       {"more than 255 bytes", board_with("10", std::string(256, 'x'), "5", "30", "none"),
-       "BOARD.txt:5: the description of level \"10\" has 256 bytes"},
+       "BOARD.txt:5: shorten the description of level \"10\" to at most 255 bytes (it has 256)"},
       {"13-byte key", board_with("ABCDEFGHIJKLM", "D", "5", "30", "none"),
-       "BOARD.txt:4: the key of level \"ABCDEFGHIJKLM\" has 13 bytes; its length byte would be a CR"},
+       "BOARD.txt:4: make the key of level \"ABCDEFGHIJKLM\" one character longer or shorter (14 or "
+       "12 bytes; it has 13): a length byte of 13 is a CR"},
       {"13 bytes after no line feed", board_with("10", "D", "5", "ABCDEFGHIJKLM", "none"),
-       "BOARD.txt:7: the time limit of level \"10\" has 13 bytes"},
+       "BOARD.txt:7: make the time limit of level \"10\" one character longer or shorter"},
       {"NUL", board_with("10", "\"A\\x00B\"", "5", "30", "none"),
-       "BOARD.txt:5: the description of level \"10\" holds a NUL byte"},
+       "BOARD.txt:5: take the NUL byte (\\x00) out of the description of level \"10\""},
       {"Ctrl-Z", board_with("10", "D", "\"5\\x1A\"", "30", "none"),
-       "BOARD.txt:6: the download limit of level \"10\" holds a Ctrl-Z"},
+       "BOARD.txt:6: take the Ctrl-Z (\\x1A) out of the download limit of level \"10\""},
       {"CR not after a line feed", board_with("10", "D", "5", "\"3\\x0D0\"", "none"),
-       "BOARD.txt:7: the time limit of level \"10\" holds a CR (\\x0D) that does not follow a line feed"},
+       "BOARD.txt:7: take the CR (\\x0D) out of the time limit of level \"10\", or put a line feed "
+       "right before it"},
       {"record ending in a line feed", board_with("10", "D", "5", "30", "1 to \"3\\x0A\""),
-       "BOARD.txt:8: the record of level \"10\" ends in a line feed"},
+       "BOARD.txt:8: take the line feed (\\x0A) off the end of the record of level \"10\""},
       {"header line with a CR", board_with("10", "D", "5", "30", "none", "\"O\\x0D\""),
-       "BOARD.txt:1: the owner holds a CR"},
+       "BOARD.txt:1: take the CR (\\x0D) out of the owner"},
       {"header line over 32767 bytes", board_with("10", "D", "5", "30", "none", std::string(32768, 'o')),
-       "BOARD.txt:1: the owner has 32768 bytes; the door reads at most 32767 bytes a line"},
+       "BOARD.txt:1: shorten the owner to at most 32767 bytes (it has 32768): the door reads no "
+       "longer line"},
       {"rest that points inside itself", board_with("10", "D", "5", "30", "1 to rest \"\\x05" + std::string(25, 'x') + "\""),
-       "BOARD.txt:8: the enforced downloads of level \"10\" are written as the rest of the record, but"},
+       "BOARD.txt:8: change the enforced downloads of level \"10\": they are written as the rest of "
+       "the record, but"},
       {"rest that could have a length byte", board_with("10", "D", "5", "30", "1 to rest \"ZZ\""),
-       "BOARD.txt:8: the enforced downloads of level \"10\" can have a length byte of their own"},
-      {"no level", "owner: O\nboard: B\ncolour prefix: P\n", "BOARD.txt: no level"},
+       "BOARD.txt:8: write the enforced downloads of level \"10\" without \"rest\": they can have a "
+       "length byte of their own"},
+      {"no level", "owner: O\nboard: B\ncolour prefix: P\n",
+       "BOARD.txt: add a level: without one the door fails for every caller"},
+      {"an empty key", board_with("\"\"", "D", "5", "30", "none"),
+       "BOARD.txt:4: give the level its key (the security level it is for)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -150,23 +159,67 @@ TEST(BuildConfig, WarnsAboutKeysTheDoorCannotServe) {
       "owner: O\nboard: B\ncolour prefix: DISPLAY\\\n"
       "level: 10\ndescription: D\ndownload limit: 5\ntime limit: 30\nratio: none\n"     // 4
       "level: 10\ndescription: E\ndownload limit: 5\ntime limit: 30\nratio: none\n"     // 9
-      "level: LONGER\ndescription: F\ndownload limit: 5\ntime limit: 30\nratio: none\n" // 14
-      "level: SUB/2\ndescription: G\ndownload limit: 5\ntime limit: 30\nratio: none\n"  // 19
-      "level: 10\ndescription: H\ndownload limit: 5\ntime limit: 30\nratio: none\n";    // 24
+      "level: 10\ndescription: H\ndownload limit: 5\ntime limit: 30\nratio: none\n";    // 14
   const BuiltConfig built = build_config(parse_board_text(text, "BOARD.txt"), "BOARD.txt");
-  ASSERT_EQ(4u, built.Warnings.size());
-  EXPECT_EQ(0u, built.Warnings[0].find("BOARD.txt:9: level \"10\" was given before, on line 4; "
-                                       "the door takes the first, so this block is never used"))
+  ASSERT_EQ(2u, built.Warnings.size());
+  EXPECT_EQ(0u, built.Warnings[0].find("BOARD.txt:9: give level \"10\" one record only: it was "
+                                       "given before, on line 4, and the door takes the first, "
+                                       "so this one is never used"))
       << built.Warnings[0];
-  EXPECT_EQ(0u, built.Warnings[1].find("BOARD.txt:14: level \"LONGER\" cannot name a colour file "
-                                       "with the colour prefix \"DISPLAY\\\\\": display file name"))
+  EXPECT_EQ(0u, built.Warnings[1].find("BOARD.txt:14: give level \"10\" one record only: it was "
+                                       "given before, on line 4, and the door takes the first, so "
+                                       "this one serves only callers whose level no record matches"))
       << built.Warnings[1];
-  EXPECT_EQ(0u, built.Warnings[2].find("BOARD.txt:19: level \"SUB/2\" cannot name a colour file"))
-      << built.Warnings[2];
-  EXPECT_EQ(0u, built.Warnings[3].find("BOARD.txt:24: level \"10\" was given before, on line 4; "
-                                       "the door takes the first, so this block serves only "
-                                       "callers whose level no record matches"))
-      << built.Warnings[3];
+}
+
+// A colour file name the door refuses fails every caller of the level: a
+// fault with its fix, at the prefix when every level fails, else at the key.
+TEST(BuildConfig, RefusesAColourFileNameTheDoorRefuses) {
+  auto board = [](const std::string& prefix, const std::string& second_key) {
+    return "owner: O\nboard: B\ncolour prefix: " + prefix + "\n"
+           "level: 20\ndescription: D\ndownload limit: 5\ntime limit: 30\nratio: none\n"  // 4
+           "level: " + second_key + "\ndescription: F\ndownload limit: 5\ntime limit: 30\n"
+           "ratio: none\n";  // 9
+  };
+  std::string deep;  // 43 directories: the full name passes 129 characters
+  for (int i = 0; i < 43; ++i) deep += "AB\\";
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string fault;  // the only one
+  };
+  const Case cases[] = {
+      {"a prefix without its separator", board("TEXT", "10"),
+       "BOARD.txt:3: end the colour prefix with \\ (\"TEXT\\\") so that the colour files go in "
+       "the directory \"TEXT\": as it stands every caller gets the failure report, because the "
+       "door refuses the name it makes (display file name \"TEXT20sec.clr\" refused: the "
+       "component \"TEXT20SEC.CLR\" has more than eight characters before its dot)"},
+      {"the separator missing for one level", board("VTR", "100"),
+       "BOARD.txt:3: end the colour prefix with \\ (\"VTR\\\") so that the colour files go in "
+       "the directory \"VTR\": as it stands callers of level \"100\" get the failure report"},
+      {"a key too long", board("DISPLAY\\", "LONGER"),
+       "BOARD.txt:9: give level \"LONGER\" a key of at most 5 characters: the door names its "
+       "colour file after the level"},
+      {"a key with a separator", board("DISPLAY\\", "SUB/2"),
+       "BOARD.txt:9: take the \\ or / out of the key of level \"SUB/2\""},
+      {"a prefix too long", board(deep, "10"),
+       "BOARD.txt:3: shorten the colour prefix (129 characters): it is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> faults =
+        find_config_faults(parse_board_text(c.text, "BOARD.txt"), "BOARD.txt");
+    ASSERT_EQ(1u, faults.size()) << (faults.empty() ? "" : faults[0] + "\n" + faults.back());
+    EXPECT_EQ(0u, faults[0].find(c.fault)) << faults[0];
+  }
+  // A path of this system is the door's own name under --native: a warning.
+  const BuiltConfig built = build_config(
+      parse_board_text(board("/srv/bbs.door.d/", "10"), "BOARD.txt"), "BOARD.txt");
+  ASSERT_EQ(2u, built.Warnings.size());
+  EXPECT_EQ(0u, built.Warnings[0].find("BOARD.txt:4: run the door with --native for level \"20\", "
+                                       "or change the colour prefix \"/srv/bbs.door.d/\": "
+                                       "without --native the door refuses the name they make"))
+      << built.Warnings[0];
 }
 
 }  // namespace

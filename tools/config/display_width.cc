@@ -4,6 +4,7 @@
 
 #include "display/colour_display.h"
 #include "display/plain_display.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -134,4 +135,17 @@ std::string fitting_text(std::size_t characters, const WideLine& wide, bool seve
   const std::size_t fit = characters > over ? characters - over : 0;
   return "at most " + std::to_string(fit) + (fit == 1 ? " character fits" : " characters fit") +
          " there" + (several ? " for them together" : "");
+}
+
+std::string shorten_text(const std::vector<std::string>& names, std::size_t characters,
+                         const WideLine& wide) {
+  const std::size_t over = static_cast<std::size_t>(wide.Columns - kScreenColumns);
+  const std::size_t fit = characters > over ? characters - over : 0;
+  std::string named;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    named += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  const bool several = names.size() > 1;
+  return "shorten " + named + " to at most " + count_of(fit, "character", "characters") +
+         (several ? " together: they make " : ": it makes ") + wide_line_text(wide) +
+         ", where the line wraps and breaks up the display";
 }

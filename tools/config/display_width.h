@@ -63,4 +63,10 @@ std::string wide_line_text(const WideLine& wide);
 // most 31 characters fit there for them together".
 std::string fitting_text(std::size_t characters, const WideLine& wide, bool several);
 
+// The warning for `wide`, made too wide by the texts `names` ("the
+// description of level \"20\" (59 characters)"), `characters` together:
+// what to shorten them to first, then the line they make too wide.
+std::string shorten_text(const std::vector<std::string>& names, std::size_t characters,
+                         const WideLine& wide);
+
 #endif

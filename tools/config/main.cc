@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,19 +183,34 @@ int show(const std::vector<std::string>& args) {
   if (files.size() > 1) throw UsageError("show takes at most one file");
   // Without a name, the file the door would read here, found as the door finds it.
   const std::string name = files.empty() ? "vantrell.cfg" : files[0];
-  TextSource source = [&] {
-    if (name == "-") return text_from_bytes(read_whole_file("-"), "stdin");
-    if (!files.empty()) return open_exact(name);
+  // The file read whole, so that one whose lines end in a line feed alone is
+  // shown as it is once its line ends are CR LF.
+  std::string path = name;
+  if (files.empty()) {
     try {
-      return open_text(name);
+      path = open_text(name).Name;
     } catch (const DoorFailure& failure) {
       throw ToolFailure(failure.what());
     }
-  }();
-  const std::string shown_name = files.empty() ? source.Name : source_name_of(name);
+  } else if (name != "-") {
+    open_exact(name);
+  }
+  const std::string bytes = read_whole_file(path);
+  const std::string shown_name = files.empty() ? path : source_name_of(name);
+  const std::optional<std::string> mended = with_cr_lf(bytes);
+  TextSource source = text_from_bytes(mended.value_or(bytes), shown_name);
   const ConfigReading reading = read_configuration(source, shown_name);
   std::string text = "# " + shown_name + " as the door reads it; vantrell-config build turns "
                      "this back into the same configuration.\n";
+  if (mended) {
+    const std::string note =
+        "save " + shown_name + " with CR LF line ends (vtrsetup opens it and saves it so, or "
+        "build this text): its lines end in a line feed alone, which the door takes for no line "
+        "end, so it fails for every caller; this text is the file read with CR LF";
+    text = "# " + shown_name + " read with CR LF line ends; vantrell-config build turns this into "
+           "the configuration the door reads.\n# LINE ENDS: " + note + "\n";
+    print_message(kProgram, "warning: " + note);
+  }
   for (const std::string& difference : reading.Differences) {
     text += "# NOT KEPT: " + difference + "\n";
     print_message(kProgram, "warning: " + difference);
@@ -203,7 +219,10 @@ int show(const std::vector<std::string>& args) {
   if (!reading.Differences.empty())
     print_message(kProgram, count_of(reading.Differences.size(), "warning", "warnings") +
                                 ": the text form leaves that out, so the exit status is 1");
-  return reading.Differences.empty() ? 0 : 1;
+  else if (mended)
+    print_message(kProgram, "1 warning: the door cannot read the file as it is, so the exit "
+                            "status is 1");
+  return reading.Differences.empty() && !mended ? 0 : 1;
 }
 
 int check(const std::vector<std::string>& args) {

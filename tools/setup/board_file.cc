@@ -99,9 +99,13 @@ OpenedBoard open_board(const std::string& path) {
   if (status.type() == std::filesystem::file_type::not_found) return opened;
   opened.Exists = true;
   try {
-    opened.Bytes = read_whole_file(path);
+    opened.OnDisk = opened.Bytes = read_whole_file(path);
   } catch (const DoorFailure& failure) {
     throw ToolFailure(failure.what());
+  }
+  if (const auto mended = with_cr_lf(opened.Bytes)) {
+    opened.Bytes = *mended;
+    opened.LineEndsMended = true;
   }
   const DoorFileKind kind = door_file_kind(opened.Bytes, path);
   if (kind == DoorFileKind::kBoardText)
@@ -119,6 +123,18 @@ OpenedBoard open_board(const std::string& path) {
     throw ToolFailure(path + ": " + failure.what());
   }
   return opened;
+}
+
+bool changed_on_disk(const OpenedBoard& opened) {
+  std::error_code unknown;
+  const auto status = std::filesystem::status(opened.Path, unknown);
+  if (status.type() == std::filesystem::file_type::not_found) return opened.Exists;
+  if (!opened.Exists) return true;
+  try {
+    return read_whole_file(opened.Path) != opened.OnDisk;
+  } catch (const std::exception&) {
+    return true;
+  }
 }
 
 std::string board_bytes(const OpenedBoard& opened, const Board& edited) {
@@ -180,10 +196,9 @@ std::map<FieldPlace, std::vector<FieldNote>> check_fields(const Board& board) {
     auto [place, text] = placed(fault);
     notes[place].push_back({true, text});
   }
-  if (!faults.empty()) return notes;
   // A warning naming another record's line names it by its place in the list.
   static const std::regex kOnLine("on line ([0-9]+)");
-  for (const std::string& warning : build_config(copy, kSource).Warnings) {
+  for (const std::string& warning : find_config_warnings(copy, kSource)) {
     auto [place, text] = placed(warning);
     std::smatch match;
     if (std::regex_search(text, match, kOnLine)) {

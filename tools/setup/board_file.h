@@ -22,12 +22,22 @@ struct OpenedBoard {
   // What the file holds that the editor cannot show (a record cut short, an
   // empty line and what follows it); a changed board is saved without it.
   std::vector<std::string> Differences;
+  // The file's lines end in a line feed alone, which the door takes for no
+  // line end: Bytes are the file with CR LF, and saving writes those.
+  bool LineEndsMended = false;
+  std::string OnDisk;  // the file's bytes as they were read
 };
+
+// True when the file at opened.Path is no longer what was read into `opened`
+// (changed, made, removed or replaced since), so that saving would lose
+// what was written there from outside.
+bool changed_on_disk(const OpenedBoard& opened);
 
 // Reads the configuration at `path` with the door's line reader and field
 // rules; a path that does not exist gives a new, empty board. Throws
 // ToolFailure for a file that cannot be read or is no configuration (a board
-// text, a door file, fewer than three lines).
+// text, a door file, fewer than three lines). A file whose lines end in a
+// line feed alone is read with CR LF (LineEndsMended).
 OpenedBoard open_board(const std::string& path);
 
 // The bytes vtrsetup writes for `edited`: the file as it was when nothing

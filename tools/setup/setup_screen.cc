@@ -50,8 +50,35 @@ std::u32string padded(std::u32string text, int width) {
   return text;
 }
 
+// `text` in lines of at most `width` characters, broken at blanks where it
+// can be, and at each line feed.
+std::vector<std::u32string> wrapped(const std::u32string& text, int width) {
+  std::vector<std::u32string> lines;
+  const std::size_t most = static_cast<std::size_t>(std::max(1, width));
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t feed = text.find(U'\n', start);
+    std::u32string rest = text.substr(start, feed == std::u32string::npos ? feed : feed - start);
+    while (rest.size() > most) {
+      std::size_t cut = rest.rfind(U' ', most);
+      if (cut == std::u32string::npos || cut < most / 2) cut = most;
+      lines.push_back(rest.substr(0, cut));
+      rest.erase(0, cut < rest.size() && rest[cut] == U' ' ? cut + 1 : cut);
+    }
+    lines.push_back(rest);
+    if (feed == std::u32string::npos) break;
+    start = feed + 1;
+  }
+  return lines;
+}
+
 enum class View { kBoard, kLevels, kRecord };
-enum class Prompt { kNone, kQuit, kDelete, kHelp };
+// A question stands at the foot of the screen with its answers until one of
+// them is given; no other key answers it.
+enum class Prompt { kNone, kQuit, kDelete, kOverwrite, kHelp };
+
+// The smallest terminal every screen fits: 80x24 takes a row from the preview.
+constexpr int kNeededColumns = 80, kNeededRows = 25, kFewestRows = 24;
 
 struct FieldRow {
   const char* Label;
@@ -71,9 +98,10 @@ const char* const kHelpLines[] = {
     "",
     "Tab, Shift-Tab   next or previous screen: board, levels, one level",
     "Up, Down         choose a field or a level",
-    "Enter            edit the field (Enter or Tab keeps it, Esc undoes)",
-    "                 or open the level chosen in the list",
-    "a letter         starts editing the field with it",
+    "typing           replaces the field chosen (its text is selected)",
+    "Enter            edit the field: Left, Right, Home, End, Backspace",
+    "                 change the old text, Ctrl-U clears it; Enter or",
+    "                 Tab keeps it, Esc undoes it. The list: open a level",
     "Levels:  a Ins   add a level after the one chosen",
     "         c       copy the level chosen",
     "         d Del   delete it (asks first)",
@@ -89,12 +117,22 @@ const char* const kHelpLines[] = {
     "has no record of its own.",
 };
 
+// The fields that hold a number: only digits are typed into them.
+bool number_field(FieldPlace place) {
+  return place.Level >= 0 && place.Field >= kDownloadLimitField && place.Field <= kDownloadsField;
+}
+
 class Setup {
  public:
   Setup(Terminal& terminal, OpenedBoard opened)
       : terminal_(terminal), opened_(std::move(opened)), board_(opened_.Contents) {
     if (!opened_.Exists)
       say(opened_.Path + " does not exist yet: a new board. F2 saves it", false);
+    else if (opened_.LineEndsMended)
+      say("F2 saves " + opened_.Path + " with CR LF line ends: its lines end in a line feed "
+          "alone, which the door takes for no line end, so it fails for every caller as it "
+          "stands",
+          true);
     else if (!opened_.Differences.empty())
       say(opened_.Differences.front(), true);
     else
@@ -103,6 +141,10 @@ class Setup {
   }
 
   void run() {
+    if (terminal_.rows() < kNeededRows && !too_small() && message_ == "F1 or ? shows the keys")
+      say("F1 or ? shows the keys. This terminal has " + std::to_string(terminal_.rows()) +
+          " rows; 80x25 shows the whole preview",
+          false);
     while (!done_) {
       notes_ = check_fields(board_);
       draw();
@@ -111,7 +153,10 @@ class Setup {
   }
 
  private:
-  bool modified() const { return !same_texts(board_, opened_.Contents); }
+  // A file whose line ends the door cannot read is a change to save.
+  bool modified() const {
+    return opened_.LineEndsMended || !same_texts(board_, opened_.Contents);
+  }
 
   void say(const std::string& text, bool error) {
     message_ = text;
@@ -181,8 +226,32 @@ class Setup {
     terminal_.put(row, column, text, fg, bg);
   }
 
+  bool too_small() {
+    return terminal_.columns() < kNeededColumns || terminal_.rows() < kFewestRows;
+  }
+
+  // A terminal the screens do not fit: what it needs, and the question
+  // asked, if any.
+  void draw_too_small() {
+    const int columns = std::max(1, terminal_.columns());
+    std::string text = "vtrsetup needs a terminal of at least " + std::to_string(kNeededColumns) +
+                       "x" + std::to_string(kNeededRows) + " (" +
+                       std::to_string(kNeededColumns) + " columns, " +
+                       std::to_string(kNeededRows) + " rows); this one is " +
+                       std::to_string(terminal_.columns()) + "x" + std::to_string(terminal_.rows()) +
+                       ". Make the window larger; Ctrl-Q quits.";
+    if (prompt_ == Prompt::kQuit || prompt_ == Prompt::kOverwrite)
+      text += "\n\n" + question_text() + "\n" + answers_text();
+    int row = 0;
+    for (const std::u32string& line : wrapped(ascii(text), columns))
+      put(row++, 0, line, prompt_ == Prompt::kNone ? kWhite : kYellow);
+    terminal_.place_cursor(0, 0, false);
+    terminal_.show();
+  }
+
   void draw() {
     terminal_.clear();
+    if (too_small()) return draw_too_small();
     // Fewer rows than 25 (an 80x24 terminal) take rows from the preview.
     rows_ = std::max(terminal_.rows(), kFieldsTop + 11);
     std::string title = " vtrsetup  " + opened_.Path + (opened_.Exists ? "" : " (new)") +
@@ -223,10 +292,11 @@ class Setup {
 
   // The note beside a text, without the text's own name that starts it
   // ("the description of level "20" has 26 bytes" is "has 26 bytes" there).
-  void draw_note_beside(int row, FieldPlace place) {
+  void draw_note_beside(int row, FieldPlace place, bool selected) {
     const std::vector<FieldNote>* notes = notes_at(place);
     if (notes == nullptr) return;
     const FieldNote& note = notes->front();
+    const int width = 80 - kNoteColumn;
     static const char* const kHeaderNames[] = {"the owner ", "the board name ",
                                                "the colour prefix "};
     static const char* const kLevelNames[] = {"key",        "description",      "download limit",
@@ -240,7 +310,12 @@ class Setup {
     }
     std::string text = note.Text;
     if (!name.empty() && text.compare(0, name.size(), name) == 0) text.erase(0, name.size());
-    put(row, kNoteColumn, padded(ascii(text), 80 - kNoteColumn), note.Fault ? kLightRed : kYellow);
+    // What does not fit beside the field is read whole at the foot, where
+    // the field chosen has its notes.
+    if (static_cast<int>(ascii(text).size()) > width)
+      text = std::string(note.Fault ? "to mend" : "warning") +
+             (selected ? ": read below" : " (choose it)");
+    put(row, kNoteColumn, padded(ascii(text), width), note.Fault ? kLightRed : kYellow);
   }
 
   void draw_field(int row, const char* label, FieldPlace place, bool selected, bool shown = true) {
@@ -251,6 +326,11 @@ class Setup {
     std::u32string value = text32(text.substr(std::min(first, text.size())));
     put(row, kLabelColumns, padded(value, kBoxColumns), selected ? kWhite : kLightCyan,
         selected ? kBlue : kBlack);
+    // The text of the field chosen is selected until it is edited: a
+    // character typed replaces it.
+    if (selected && shown && (!editing || selected_text_) && !value.empty())
+      put(row, kLabelColumns,
+          padded(value, std::min(kBoxColumns, static_cast<int>(value.size()))), kBlack, kCyan);
     if (editing) {
       cursor_row_ = row;
       cursor_column_ = kLabelColumns + static_cast<int>(cursor_ - scroll_);
@@ -260,14 +340,17 @@ class Setup {
       put(row, kNoteColumn, ascii("none (uploads 0)"), kGrey);
       return;
     }
-    draw_note_beside(row, place);
+    draw_note_beside(row, place, selected);
   }
 
   void draw_board() {
     for (int i = 0; i < 3; ++i)
       draw_field(kFieldsTop + i, kBoardRows[i].Label, kBoardRows[i].Place, i == board_field_);
-    if (const auto* notes = notes_at({-1, kWholeBoard}))
-      put(kFieldsTop + 4, 1, padded(ascii(notes->front().Text), 79), kLightRed);
+    if (const auto* notes = notes_at({-1, kWholeBoard})) {
+      const std::vector<std::u32string> lines = wrapped(ascii(notes->front().Text), 79);
+      for (std::size_t i = 0; i < lines.size() && i < 2; ++i)
+        put(kFieldsTop + 4 + static_cast<int>(i), 1, lines[i], kLightRed);
+    }
   }
 
   std::string ratio_text(const BoardLevel& level) const {
@@ -278,7 +361,8 @@ class Setup {
 
   void draw_levels() {
     put(kFieldsTop, 0,
-        padded(ascii("   #  Level     Description               Downl. Time   Ratio"), 80),
+        U"  " + padded(U"#", 3) + U" " + padded(U"Level", 8) + U" " + padded(U"Description", 25) +
+            U" " + padded(U"Downl", 5) + U" " + padded(U"Time", 5) + U" " + padded(U"Ratio", 10),
         kLightGreen);
     if (level_count() == 0) {
       put(kFieldsTop + 1, 3, ascii("No level yet: a or Ins adds one."), kGrey);
@@ -294,10 +378,10 @@ class Setup {
         if (place.Level == i)
           for (const FieldNote& note : notes) fault = fault || note.Fault;
       std::u32string line = padded(ascii(std::to_string(i + 1)), 3) + U" " +
-                            padded(text32(level.Key.Bytes), 9) + U" " +
+                            padded(text32(level.Key.Bytes), 8) + U" " +
                             padded(text32(level.Description.Bytes), 25) + U" " +
-                            padded(text32(level.DownloadLimit.Bytes), 6) + U" " +
-                            padded(text32(level.TimeLimit.Bytes), 6) + U" " +
+                            padded(text32(level.DownloadLimit.Bytes), 5) + U" " +
+                            padded(text32(level.TimeLimit.Bytes), 5) + U" " +
                             padded(ascii(ratio_text(level)), 10);
       if (i + 1 == level_count()) line += U" + unknown levels";
       const bool selected = i == level_;
@@ -323,13 +407,18 @@ class Setup {
   void draw_preview() {
     const int top = kFieldsTop + 6;
     std::u32string rule(80, U'─');
-    std::string title;
+    std::u32string title32;
     if (level_count() > 0) {
-      title = " The caller's colour screen for level " +
-              decode_cp437(board_.Levels[level_].Key.Bytes) + ", " +
-              display_codes_name(kDisplayCodeSets[codes_]) + " codes (F3), sample values ";
+      // The level's key gives way where the title would not fit.
+      const std::u32string rest = U", " + ascii(display_codes_name(kDisplayCodeSets[codes_])) +
+                                  U" codes (F3), sample values ";
+      const std::u32string start = U" Caller's screen, level ";
+      const ByteText& key = board_.Levels[level_].Key.Bytes;
+      std::u32string shown = key.empty() ? U"(no key yet)" : text32(key);
+      const std::size_t room = 76 - start.size() - rest.size();
+      if (shown.size() > room) shown = padded(shown, static_cast<int>(room));
+      title32 = start + shown + rest;
     }
-    const std::u32string title32 = ascii(title);
     std::copy(title32.begin(), title32.begin() + std::min<std::size_t>(title32.size(), 76),
               rule.begin() + 2);
     put(top, 0, rule, kBlue);
@@ -347,17 +436,23 @@ class Setup {
     }
   }
 
-  // The message, or the notes of the field chosen, over two rows.
+  // The message, the question asked, or the notes of the field chosen, at
+  // the foot: two rows, or as many more as it needs to be read whole (over
+  // the foot of the preview).
   void draw_message() {
     std::string text = message_;
     bool error = message_error_;
     int colour = error ? kLightRed : kLightGreen;
+    if (prompt_ == Prompt::kDelete || prompt_ == Prompt::kQuit || prompt_ == Prompt::kOverwrite) {
+      text = question_text();
+      colour = kYellow;
+    }
     if (text.empty() && view_ != View::kLevels && (view_ == View::kBoard || level_count() > 0)) {
       const std::vector<FieldNote>* notes = notes_at(selected_place());
       if (notes == nullptr && view_ == View::kRecord) notes = notes_at({level_, kWholeRecord});
       if (notes == nullptr && view_ == View::kBoard) notes = notes_at({-1, kWholeBoard});
       if (notes != nullptr) {
-        text = notes->front().Text;
+        for (const FieldNote& note : *notes) text += (text.empty() ? "" : "\n") + note.Text;
         colour = notes->front().Fault ? kLightRed : kYellow;
       }
     }
@@ -367,17 +462,60 @@ class Setup {
           text = notes.front().Text;
           colour = notes.front().Fault ? kLightRed : kYellow;
         }
+      // A fault of the board's own texts stops the save too: told here as well.
+      for (const auto& [place, notes] : notes_)
+        if (place.Level < 0 && text.empty() && notes.front().Fault) {
+          text = notes.front().Text;
+          colour = kLightRed;
+        }
     }
-    const std::u32string all = ascii(text);
-    std::u32string first = all.substr(0, std::min<std::size_t>(all.size(), 79));
-    std::u32string second;
-    if (all.size() > 79) {
-      const std::size_t space = first.rfind(U' ');
-      if (space != std::u32string::npos && space > 40) first.resize(space);
-      second = all.substr(first.size() + (all[first.size()] == U' ' ? 1 : 0));
+    std::vector<std::u32string> lines = wrapped(ascii(text), 79);
+    if (prompt_ == Prompt::kDelete || prompt_ == Prompt::kQuit || prompt_ == Prompt::kOverwrite) {
+      // The answers below the question, as the key bar shows keys.
+      const int bottom = rows_ - 2;
+      put(bottom, 0, padded(ascii(" " + answers_text()), 80), kBlack, kCyan);
+      const int top = std::max(kFieldsTop + 7, bottom - static_cast<int>(lines.size()));
+      for (int row = top; row < bottom; ++row) {
+        put(row, 0, std::u32string(80, U' '), kBlack);
+        put(row, 1, lines[static_cast<std::size_t>(row - top)], colour);
+      }
+      return;
     }
-    put(rows_ - 3, 1, padded(first, 79), colour);
-    put(rows_ - 2, 1, padded(second, 79), colour);
+    while (lines.size() < 2) lines.emplace_back();
+    const int top = std::max(kFieldsTop + 7, rows_ - 1 - static_cast<int>(lines.size()));
+    for (int row = top; row < rows_ - 1; ++row) {
+      put(row, 0, std::u32string(80, U' '), kBlack);
+      put(row, 1, lines[static_cast<std::size_t>(row - top)], colour);
+    }
+  }
+
+  std::string question_text() const {
+    switch (prompt_) {
+      case Prompt::kDelete: {
+        const BoardLevel& level = board_.Levels[static_cast<std::size_t>(level_)];
+        return "Delete the record of level " +
+               (level.Key.Bytes.empty() ? std::string("(no key yet)")
+                                        : "\"" + decode_cp437(level.Key.Bytes) + "\"") +
+               ", record " + std::to_string(level_ + 1) + " of " + std::to_string(level_count()) +
+               "?";
+      }
+      case Prompt::kQuit: return "The changes are not saved. Save them before quitting?";
+      case Prompt::kOverwrite:
+        return opened_.Path + " was changed on disk since vtrsetup opened it (by another " +
+               "program, or another vtrsetup). Replace it with the board as it stands here, " +
+               "losing that change?";
+      default: return "";
+    }
+  }
+
+  std::string answers_text() const {
+    switch (prompt_) {
+      case Prompt::kDelete: return "y  Delete it     n or Esc  Keep it";
+      case Prompt::kQuit: return "y  Save and quit     n  Quit without saving     Esc  Go back";
+      case Prompt::kOverwrite:
+        return "y  Replace it     n or Esc  Keep the file on disk (not saved)";
+      default: return "";
+    }
   }
 
   void draw_help() {
@@ -397,6 +535,11 @@ class Setup {
   void handle(Key key) {
     if (key.Type == Key::kResize || key.Type == Key::kNone) return;
     if (prompt_ != Prompt::kNone) return answer(key);
+    if (too_small()) {
+      // Nothing is drawn to choose or edit; quitting still asks first.
+      if (key.Type == Key::kF10 || key.Type == Key::kQuit) quit();
+      return;
+    }
     message_.clear();
     if (editing_) return edit(key);
     const bool character = key.Type == Key::kCharacter;
@@ -425,10 +568,17 @@ class Setup {
     int& field = view_ == View::kBoard ? board_field_ : record_field_;
     const int fields = view_ == View::kBoard ? 3 : 6;
     switch (key.Type) {
-      case Key::kUp: field = (field + fields - 1) % fields; return;
-      case Key::kDown: field = (field + 1) % fields; return;
+      case Key::kUp: field = std::max(0, field - 1); return;
+      case Key::kDown: field = std::min(fields - 1, field + 1); return;
       case Key::kEnter: start_editing(); return;
       case Key::kCharacter:
+      case Key::kClear:
+      case Key::kBackspace:
+      case Key::kDelete:
+      case Key::kLeft:
+      case Key::kRight:
+      case Key::kHome:
+      case Key::kEnd:
         if (start_editing()) edit(key);
         return;
       default: return;
@@ -491,21 +641,49 @@ class Setup {
     level_ = to;
   }
 
+  // Only the answers shown act; any other key leaves the question standing
+  // (the help goes on any key).
   void answer(Key key) {
+    const char32_t c = key.Type == Key::kCharacter ? key.Character : 0;
+    const bool yes = c == U'y' || c == U'Y';
+    const bool no = c == U'n' || c == U'N';
+    const bool escape = key.Type == Key::kEscape;
     const Prompt prompt = prompt_;
+    if (prompt == Prompt::kHelp) {
+      prompt_ = Prompt::kNone;
+      return;
+    }
+    if (!yes && !no && !escape) return;
     prompt_ = Prompt::kNone;
     message_.clear();
-    const char32_t c = key.Type == Key::kCharacter ? key.Character : 0;
-    if (prompt == Prompt::kDelete && (c == U'y' || c == U'Y')) {
-      board_.Levels.erase(board_.Levels.begin() + level_);
-      level_ = std::max(0, std::min(level_, level_count() - 1));
-      say("Deleted", false);
-    } else if (prompt == Prompt::kQuit) {
-      if (c == U'y' || c == U'Y') {
-        if (save()) done_ = true;
-      } else if (c == U'n' || c == U'N') {
-        done_ = true;
-      }
+    switch (prompt) {
+      case Prompt::kDelete:
+        if (yes) {
+          board_.Levels.erase(board_.Levels.begin() + level_);
+          level_ = std::max(0, std::min(level_, level_count() - 1));
+          if (level_count() == 0 && view_ == View::kRecord) view_ = View::kLevels;
+          say("Deleted; F2 saves", false);
+        } else {
+          say("Kept", false);
+        }
+        return;
+      case Prompt::kQuit:
+        if (yes) {
+          quit_after_save_ = true;
+          if (save()) done_ = true;
+        } else if (no) {
+          done_ = true;
+        }
+        return;
+      case Prompt::kOverwrite:
+        if (yes) {
+          if (save(true) && quit_after_save_) done_ = true;
+        } else {
+          say("Not saved: " + opened_.Path + " is left as it is on disk", true);
+        }
+        quit_after_save_ = false;
+        return;
+      default: return;
     }
   }
 
@@ -515,26 +693,31 @@ class Setup {
       return;
     }
     prompt_ = Prompt::kQuit;
-    say("The changes are not saved. Save them? y: save and quit, n: quit without saving, "
-        "Esc: go back",
-        true);
   }
 
-  bool save() {
+  // Saves the board; true when it was. A file changed on disk since it was
+  // opened is replaced only once the question is answered (`replace`).
+  bool save(bool replace = false) {
     // The checks' own words, which name the text and the level; the file's
     // line numbers mean nothing on this screen.
     for (const auto& [place, notes] : notes_)
       for (const FieldNote& note : notes)
         if (note.Fault) {
           say("Not saved: " + note.Text, true);
+          quit_after_save_ = false;
           return false;
         }
+    if (!replace && changed_on_disk(opened_)) {
+      prompt_ = Prompt::kOverwrite;
+      return false;
+    }
     try {
       opened_ = save_board(opened_, board_);
       board_ = opened_.Contents;
       say("Saved " + opened_.Path, false);
       return true;
     } catch (const ToolFailure& failure) {
+      quit_after_save_ = false;
       std::string text = failure.what();
       const std::size_t line_end = text.find('\n');
       const bool several = line_end != std::string::npos;
@@ -549,58 +732,102 @@ class Setup {
   bool start_editing() {
     if (view_ == View::kRecord && record_field_ == kDownloadsField &&
         !board_.Levels[static_cast<std::size_t>(level_)].HasRatio) {
-      say("No ratio while the enforced uploads are 0: give the uploads first", true);
+      say("Give the enforced uploads first (a number other than 0): with uploads 0 the level "
+          "has no ratio, so no downloads",
+          true);
       return false;
     }
     editing_ = true;
+    selected_text_ = true;
     before_ = text_of(selected_place());
     cursor_ = before_.size();
-    fit_scroll();
+    scroll_ = 0;
+    fit_scroll(before_.size());
     return true;
   }
 
-  void fit_scroll() {
+  // The cursor stays in the box, and no more of the text is out of sight
+  // on the left than that needs.
+  void fit_scroll(std::size_t length) {
+    const std::size_t box = kBoxColumns;
     if (cursor_ < scroll_) scroll_ = cursor_;
-    if (cursor_ >= scroll_ + kBoxColumns) scroll_ = cursor_ - kBoxColumns + 1;
+    if (cursor_ >= scroll_ + box) scroll_ = cursor_ - box + 1;
+    scroll_ = std::min(scroll_, length + 1 > box ? length + 1 - box : 0);
   }
 
   void edit(Key key) {
     const FieldPlace place = selected_place();
     ByteText text = text_of(place);
+    const bool selected = selected_text_;
     switch (key.Type) {
       case Key::kCharacter: {
+        if (number_field(place) && (key.Character < U'0' || key.Character > U'9')) {
+          static const char* const kWhat[] = {"the download limit is a number of files",
+                                              "the time limit is a number of minutes",
+                                              "the enforced uploads are a number of files",
+                                              "the enforced downloads are a number of files"};
+          say("Type digits only here: " + std::string(kWhat[place.Field - kDownloadLimitField]),
+              true);
+          return;
+        }
         std::string utf8;
         append_utf8(utf8, key.Character);
         try {
           const ByteText byte = encode_cp437(utf8, "the text typed");
+          if (selected) {
+            text.clear();
+            cursor_ = 0;
+          }
           text.insert(cursor_, byte);
           ++cursor_;
+          selected_text_ = false;
         } catch (const ToolFailure&) {
           // The character itself may be one this screen cannot show.
           static const char kHex[] = "0123456789ABCDEF";
           std::string code;
           for (char32_t c = key.Character; c != 0 || code.size() < 4; c >>= 4)
             code.insert(code.begin(), kHex[c & 15]);
-          say("U+" + code + " has no code page 437 form, which the door's files are written in; "
-              "it was not typed",
+          say("Type a character that code page 437 has: U+" + code + " has no form there, and "
+              "the door's files are written in it; it was not typed",
               true);
         }
         break;
       }
+      case Key::kClear:
+        text.clear();
+        cursor_ = 0;
+        selected_text_ = false;
+        break;
       case Key::kBackspace:
         if (cursor_ > 0) text.erase(--cursor_, 1);
+        selected_text_ = false;
         break;
       case Key::kDelete:
-        if (cursor_ < text.size()) text.erase(cursor_, 1);
+        // As an edit control does: the selected text goes.
+        if (selected) {
+          text.clear();
+          cursor_ = 0;
+        } else if (cursor_ < text.size()) {
+          text.erase(cursor_, 1);
+        }
+        selected_text_ = false;
         break;
       case Key::kLeft:
         if (cursor_ > 0) --cursor_;
+        selected_text_ = false;
         break;
       case Key::kRight:
         if (cursor_ < text.size()) ++cursor_;
+        selected_text_ = false;
         break;
-      case Key::kHome: cursor_ = 0; break;
-      case Key::kEnd: cursor_ = text.size(); break;
+      case Key::kHome:
+        cursor_ = 0;
+        selected_text_ = false;
+        break;
+      case Key::kEnd:
+        cursor_ = text.size();
+        selected_text_ = false;
+        break;
       case Key::kEscape:
         set_text(place, before_);
         editing_ = false;
@@ -625,7 +852,7 @@ class Setup {
       default: return;
     }
     if (text != text_of(place)) set_text(place, text);
-    fit_scroll();
+    fit_scroll(text.size());
   }
 
   Terminal& terminal_;
@@ -639,6 +866,8 @@ class Setup {
   int list_top_ = 0;
   int record_field_ = 0;
   bool editing_ = false;
+  bool selected_text_ = false;  // the field's text is selected: typing replaces it
+  bool quit_after_save_ = false;
   ByteText before_;
   std::size_t cursor_ = 0;
   std::size_t scroll_ = 0;

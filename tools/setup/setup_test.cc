@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 
 // Keys as xterm sends them with the keypad in application mode.
-const std::string kUp = "\x1bOA", kDown = "\x1bOB", kF1 = "\x1bOP", kF2 = "\x1bOQ",
+const std::string kUp = "\x1bOA", kDown = "\x1bOB", kLeft = "\x1bOD", kRight = "\x1bOC",
+                  kHome = "\x1bOH", kEnd = "\x1bOF", kF1 = "\x1bOP", kF2 = "\x1bOQ",
                   kF3 = "\x1bOR", kShiftUp = "\x1b[1;2A", kEsc = "\x1b", kQuit = "\x11",
-                  kTab = "\t", kEnter = "\r";
+                  kTab = "\t", kEnter = "\r", kBackspace = "\x7f", kClear = "\x15",
+                  kDelete = "\x1b[3~";
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -48,13 +51,15 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 class SetupRun {
  public:
   explicit SetupRun(const std::string& directory, std::vector<std::string> arguments = {},
-                    std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"}) {
+                    std::vector<std::string> environment = {"TERM=xterm", "LANG=C.UTF-8"},
+                    int rows = kRows, int columns = kColumns)
+      : rows_(rows), columns_(columns) {
     arguments.insert(arguments.begin(), VTRSETUP_BINARY);
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     struct winsize size {};
-    size.ws_row = kRows;
-    size.ws_col = kColumns;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
     pid_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
     if (pid_ < 0) throw std::runtime_error("no pseudo-terminal");
     if (pid_ == 0) {
@@ -83,10 +88,27 @@ class SetupRun {
     }
   }
 
-  // Reads the program's output until its screen shows `text`; false when
-  // it does not within 10 seconds of silence, or the program ends first.
+  // Reads the program's output until its screen shows `text` (on one row,
+  // or wrapped over rows); false when it does not within 10 seconds of
+  // silence, or the program ends first.
   bool wait_for(const std::string& text) {
-    return wait_until([&] { return screen_text().find(text) != std::string::npos; });
+    return wait_until([&] {
+      return screen_text().find(text) != std::string::npos ||
+             screen_words().find(text) != std::string::npos;
+    });
+  }
+
+  // The screen's rows, each without the blanks at its ends, joined by one
+  // blank: a message wrapped over rows reads as one line.
+  std::string screen_words() const {
+    std::string words;
+    std::istringstream rows(screen_text());
+    for (std::string row; std::getline(rows, row);) {
+      const std::size_t first = row.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      words += (words.empty() ? "" : " ") + row.substr(first, row.find_last_not_of(' ') + 1 - first);
+    }
+    return words;
   }
 
   // The same until `done` is true of what was read.
@@ -110,13 +132,13 @@ class SetupRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  Screen screen() const { return render_screen(output_, kRows, kColumns); }
+  Screen screen() const { return render_screen(output_, rows_, columns_); }
   const std::string& output() const { return output_; }
 
   std::string screen_text() const {
     const Screen shown = screen();
     std::string text;
-    for (int row = 0; row < kRows; ++row) text += row_text(shown, row) + "\n";
+    for (int row = 0; row < rows_; ++row) text += row_text(shown, row) + "\n";
     return text;
   }
 
@@ -137,6 +159,8 @@ class SetupRun {
     }
   }
 
+  int rows_ = kRows;
+  int columns_ = kColumns;
   pid_t pid_ = -1;
   int terminal_ = -1;
   bool silent_ = false;
@@ -162,6 +186,13 @@ void install_board(const TempDir& board, const std::string& level = "20") {
   std::vector<std::string> lines = split_lines(example_file("SFDOORS.DAT"));
   lines[10] = level;
   write_file(board / "SFDOORS.DAT", join_lines(lines));
+}
+
+// The example's configuration with level 30's description `description`.
+std::string saved_description(const std::string& bytes, const std::string& description) {
+  std::vector<std::string> lines = split_lines(bytes);
+  lines[3].replace(3, 15, std::string(1, static_cast<char>(description.size())) + description);
+  return join_lines(lines);
 }
 
 TEST(Setup, OpenedAndSavedUnchangedIsTheSameFile) {
@@ -207,13 +238,13 @@ TEST(Setup, AChangeKeepsTheBytesOfEverythingElse) {
 TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
   struct Case {
     const char* why;
-    std::string keys;   // typed into the description of level 20
+    std::string keys;   // typed at the end of the description of level 20
     std::string cause;  // shown on the screen
     bool saveable;      // the text typed is refused, the rest may be saved
   };
   const Case cases[] = {
-      {"26 bytes: a Ctrl-Z length byte", "abcdefghijkl", "has 26 bytes", false},
-      {"no code page 437 form", "\xe2\x82\xac", "has no code page 437 form", true},
+      {"26 bytes: a Ctrl-Z length byte", "abcdefghijkl", "(27 or 25 bytes; it has 26)", false},
+      {"no code page 437 form", "\xe2\x82\xac", "U+20AC has no form there", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -224,7 +255,7 @@ TEST(Setup, AnInvalidFieldIsRefusedWithItsCauseAndNotSaved) {
     ASSERT_TRUE(run.wait_for("Levels"));
     run.type(kDown + kEnter);
     ASSERT_TRUE(run.wait_for("Enforced downloads"));
-    run.type(kDown + kEnter + c.keys);
+    run.type(kDown + kEnter + kEnd + c.keys);
     ASSERT_TRUE(run.wait_for(c.cause)) << run.screen_text();
     run.type(kF2);
     if (c.saveable) {
@@ -251,8 +282,9 @@ TEST(Setup, ARecordCopiedAndOneDeleted) {
   run_steps(board.path(), {{"Levels", kDown + kDown + "c"},
                            {"Copied", kEnter},
                            {"Enforced downloads", kEnter + "\x7f\x7f" + "40" + kEnter + kEsc},
-                           {"40        New caller", kUp + kUp + kUp + "d"},
-                           {"Levels", "y"},
+                           {"40       New caller", kUp + kUp + kUp + "d"},
+                           // The question stands on the screen before it is answered.
+                           {"Delete the record of level \"30\", record 1 of 4?", "y"},
                            // Quitting asks first; y saves, then quits.
                            {"Deleted", kQuit},
                            {"The changes are not saved", "y"}});
@@ -273,8 +305,9 @@ TEST(Setup, AWarningDoesNotStopTheSave) {
   ASSERT_TRUE(run.wait_for("Levels"));
   run.type(kDown + kEnter);
   ASSERT_TRUE(run.wait_for("Enforced downloads"));
-  run.type(kDown + kEnter + longer + kEnter);
-  ASSERT_TRUE(run.wait_for("(54 characters) makes line")) << run.screen_text();
+  run.type(kDown + kEnter + kEnd + longer + kEnter);
+  ASSERT_TRUE(run.wait_for("(54 characters) to at most 31 characters: it makes line"))
+      << run.screen_text();
   bool yellow = false;
   const Screen shown = run.screen();
   for (int column = 0; column < kColumns; ++column)
@@ -296,7 +329,7 @@ TEST(Setup, TheLastRecordServesUnknownLevels) {
   TempDir board(false);
   install_board(board, "99");
   run_steps(board.path(), {{"Levels", kDown + kDown + kShiftUp},
-                           {"20        Regular Member            25     60     1 to 3     + unknown",
+                           {"20       Regular Member            25    60    1 to 3     + unknown levels",
                             kF2},
                            {"Saved", kQuit}});
   ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
@@ -377,7 +410,7 @@ TEST(Setup, TypingUpdatesThePreview) {
   install_board(board);
   SetupRun run(board.path());
   ASSERT_TRUE(run.wait_for("Levels"));
-  run.type(kDown + kEnter + kDown + kEnter + "!");
+  run.type(kDown + kEnter + kDown + kEnter + kEnd + "!");
   EXPECT_TRUE(run.wait_for("Sec. Lev. Description  : Regular Member!")) << run.screen_text();
   run.type(kEsc);  // the edit undone
   EXPECT_TRUE(run.wait_for("Description  : Regular Member  ")) << run.screen_text();
@@ -409,6 +442,8 @@ TEST(Setup, KeysOnF1AndQuestionMark) {
     ASSERT_TRUE(run.wait_for("Levels"));
     run.type(key);
     EXPECT_TRUE(run.wait_for("F2, Ctrl-S       save vantrell.cfg")) << run.screen_text();
+    EXPECT_TRUE(run.wait_for("F1, ?            these keys")) << run.screen_text();
+    EXPECT_EQ(std::string::npos, run.screen_text().find("…")) << run.screen_text();
     run.type(" ");
     run.type(kQuit);
     EXPECT_EQ(0, run.finish());
@@ -472,11 +507,11 @@ TEST(Setup, TheExampleBoardMadeFromNothing) {
                                  kEnter + kTab},
              {"No level yet", "a"},
              {"Level key", level("30", "Trusted Member", "100", "120", "1", "5")},
-             {"30        Trusted", "a"},
+             {"30       Trusted", "a"},
              {"Level key", level("20", "Regular Member", "25", "60", "1", "3")},
-             {"20        Regular", "a"},
+             {"20       Regular", "a"},
              {"Level key", level("10", "New caller, not yet verified", "5", "30", "0", "")},
-             {"10        New caller", kF2},
+             {"10       New caller", kF2},
              {"Saved", kQuit}});
   EXPECT_EQ(visible(example_file("vantrell.cfg")),
             visible(read_file(board / "vantrell.cfg").value_or("<missing>")));
@@ -486,6 +521,327 @@ TEST(Setup, TheExampleBoardMadeFromNothing) {
   ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
   ASSERT_EQ(0, run_program(VANTRELL_BINARY, {}, shipped.path()).Status);
   EXPECT_EQ(snapshot(shipped / "display"), snapshot(board / "display"));
+}
+
+// The board saved after `keys` typed on the record of level 20 (the
+// example's second), from its first field.
+Board saved_after(const std::string& keys) {
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path());
+  EXPECT_TRUE(run.wait_for("Levels"));
+  run.type(kDown + kEnter);
+  EXPECT_TRUE(run.wait_for("Enforced downloads"));
+  run.type(keys + kEnter + kF2);
+  EXPECT_TRUE(run.wait_for("Saved vantrell.cfg")) << run.screen_text();
+  run.type(kQuit);
+  EXPECT_EQ(0, run.finish());
+  return open_board(board / "vantrell.cfg").Contents;
+}
+
+TEST(Setup, TypingReplacesTheFieldsTextAndTheKeysEditIt) {
+  // Level 20's download limit is 25, its ratio 1 to 3.
+  const std::string limit = kDown + kDown;
+  struct Case {
+    const char* why;
+    std::string keys;
+    std::string download_limit;
+    std::string uploads = "1";
+    std::string downloads = "3";
+  };
+  const Case cases[] = {
+      {"a digit typed on the field", limit + "7", "7"},
+      {"Enter, then a digit", limit + kEnter + "7", "7"},
+      {"End keeps the text", limit + kEnd + "7", "257"},
+      {"Home keeps it too", limit + kHome + "1", "125"},
+      {"Left, then Backspace", limit + kEnter + kLeft + kBackspace + "4", "45"},
+      {"Right at the end", limit + kRight + "0", "250"},
+      {"Backspace edits the old text", limit + kBackspace, "2"},
+      {"Delete takes the selected text", limit + kDelete + "9", "9"},
+      {"Ctrl-U clears", limit + kEnd + kClear + "30", "30"},
+      {"a letter is refused in a number field", limit + "a", "25"},
+      {"letters among digits", limit + "1x2", "12"},
+      {"the enforced uploads replaced, not 11", kDown + kDown + kDown + kDown + "2", "25", "2"},
+      {"Down stays at the last field", std::string() + kDown + kDown + kDown + kDown + kDown +
+                                           kDown + kDown + kDown + "5",
+       "25", "1", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Board saved = saved_after(c.keys);
+    ASSERT_EQ(3u, saved.Levels.size());
+    const BoardLevel& level = saved.Levels[1];
+    EXPECT_EQ("20", level.Key.Bytes);
+    EXPECT_EQ(c.download_limit, level.DownloadLimit.Bytes);
+    EXPECT_EQ(c.uploads, level.EnforcedUploads.Bytes);
+    EXPECT_EQ(c.downloads, level.EnforcedDownloads.Bytes);
+  }
+}
+
+TEST(Setup, TheChosenFieldShowsItsTextSelectedAndRefusesLetters) {
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("Levels"));
+  run.type(kDown + kEnter + kDown + kDown);
+  // The limit's "25" stands out from the rest of the field: typing replaces it.
+  ASSERT_TRUE(run.wait_until([&] { return run.screen().at(4, 20).Background == 3; }))
+      << run.screen_text();
+  const Screen shown = run.screen();
+  EXPECT_EQ(U"2", shown.at(4, 20).Text);
+  EXPECT_EQ(3, shown.at(4, 21).Background);
+  EXPECT_EQ(1, shown.at(4, 22).Background);
+  run.type("a");
+  EXPECT_TRUE(run.wait_for("Type digits only here: the download limit is a number of files"))
+      << run.screen_text();
+  run.type(kEsc + kQuit);
+  EXPECT_EQ(0, run.finish());
+}
+
+TEST(Setup, TheFieldScrollsSoTheCursorIsSeen) {
+  // 32 characters typed after "Trusted Member" and taken back: the field
+  // shows the whole text again, the cursor after it.
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("Levels"));
+  run.type(kEnter + kDown + kEnd + std::string(32, 'x'));
+  ASSERT_TRUE(run.wait_for("Description        berxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"))
+      << run.screen_text();
+  std::string back;
+  for (int i = 0; i < 32; ++i) back += kBackspace;
+  run.type(back);
+  EXPECT_TRUE(run.wait_until([&] {
+    return row_text(run.screen(), 3).find(" Description        Trusted Member   ") == 0;
+  })) << run.screen_text();
+  run.type(kEsc + kQuit);
+  EXPECT_EQ(0, run.finish());
+}
+
+TEST(Setup, EveryQuestionStandsWithItsAnswersUntilAnswered) {
+  // Keys that are no answer leave the question on the screen; Esc answers
+  // "keep" or "go back".
+  struct Case {
+    const char* why;
+    std::string keys;      // from the list, level 30 chosen
+    std::string question;  // shown with its answers
+    std::string answers;
+  };
+  const Case cases[] = {
+      {"delete", "d", "Delete the record of level \"30\", record 1 of 3?", "y  Delete it"},
+      {"Del", "\x1b[3~", "Delete the record of level \"30\", record 1 of 3?", "n or Esc  Keep it"},
+      {"quit unsaved", kEnter + kDown + kEnd + "!" + kEnter + kQuit,
+       "The changes are not saved. Save them before quitting?", "n  Quit without saving"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_board(board);
+    SetupRun run(board.path());
+    ASSERT_TRUE(run.wait_for("Levels"));
+    run.type(c.keys);
+    ASSERT_TRUE(run.wait_for(c.question)) << run.screen_text();
+    EXPECT_TRUE(run.wait_for(c.answers)) << run.screen_text();
+    // No answer: Down does not choose level 20, nor F3 the next codes.
+    run.type(kUp + "x" + kDown + kF3);
+    run.type(kEsc);
+    ASSERT_TRUE(run.wait_until([&] { return run.screen_words().find(c.question) == std::string::npos; }))
+        << run.screen_text();
+    EXPECT_NE(std::string::npos, run.screen_text().find("classic codes")) << run.screen_text();
+    if (c.why != std::string("quit unsaved")) {
+      EXPECT_TRUE(run.wait_for("Kept")) << run.screen_text();
+      EXPECT_EQ(1, run.screen().at(3, 6).Background) << run.screen_text();
+    }
+    run.type(kQuit);
+    if (run.wait_for("The changes are not saved")) run.type("n");
+    EXPECT_EQ(0, run.finish());
+    EXPECT_EQ(visible(example_file("vantrell.cfg")),
+              visible(read_file(board / "vantrell.cfg").value_or("")));
+  }
+}
+
+TEST(Setup, AFileChangedOnDiskIsNotReplacedWithoutAsking) {
+  // Changed here or not: the outside change is kept unless y is answered.
+  for (const bool changed_here : {false, true}) {
+    SCOPED_TRACE(changed_here ? "changed here too" : "unchanged here");
+    TempDir board(false);
+    install_board(board);
+    SetupRun run(board.path());
+    ASSERT_TRUE(run.wait_for("Levels"));
+    if (changed_here) run.type(kEnter + kDown + kEnd + "!" + kEnter);
+    std::vector<std::string> lines = split_lines(example_file("vantrell.cfg"));
+    lines[0] = "Someone Else";
+    const std::string outside = join_lines(lines);
+    write_file(board / "vantrell.cfg", outside);
+    run.type(kF2);
+    ASSERT_TRUE(run.wait_for("vantrell.cfg was changed on disk since vtrsetup opened it"))
+        << run.screen_text();
+    ASSERT_TRUE(run.wait_for("y  Replace it")) << run.screen_text();
+    run.type(kEsc);
+    ASSERT_TRUE(run.wait_for("Not saved: vantrell.cfg is left as it is on disk")) << run.screen_text();
+    EXPECT_EQ(visible(outside), visible(read_file(board / "vantrell.cfg").value_or("")));
+    run.type(kF2);
+    ASSERT_TRUE(run.wait_for("y  Replace it")) << run.screen_text();
+    run.type("y");
+    ASSERT_TRUE(run.wait_for("Saved vantrell.cfg")) << run.screen_text();
+    run.type(kQuit);
+    EXPECT_EQ(0, run.finish());
+    std::string mine = example_file("vantrell.cfg");
+    if (changed_here) mine = saved_description(mine, "Trusted Member!");
+    EXPECT_EQ(visible(mine), visible(read_file(board / "vantrell.cfg").value_or("")));
+  }
+}
+
+TEST(Setup, QuittingAsksAboutAnOutsideChangeBeforeSaving) {
+  // y to save and quit, then y to replace the file changed on disk.
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("Levels"));
+  run.type(kEnter + kDown + kEnd + "!" + kEnter);
+  ASSERT_TRUE(run.wait_for("changed, not saved"));
+  write_file(board / "vantrell.cfg", "Someone Else\r\n");
+  run.type(kQuit);
+  ASSERT_TRUE(run.wait_for("The changes are not saved")) << run.screen_text();
+  run.type("y");
+  ASSERT_TRUE(run.wait_for("vantrell.cfg was changed on disk since vtrsetup opened it"))
+      << run.screen_text();
+  run.type("y");
+  EXPECT_EQ(0, run.finish());
+  EXPECT_EQ(visible(saved_description(example_file("vantrell.cfg"), "Trusted Member!")),
+            visible(read_file(board / "vantrell.cfg").value_or("")));
+}
+
+TEST(Setup, AFileOfLineFeedsAloneOpensAndIsSavedWithCrLf) {
+  // A record whose description has 10 bytes: its length byte is a line feed
+  // and stays one.
+  const std::string cr_lf =
+      "Mara Quill\r\nThe Lantern Room\r\nDISPLAY\\\r\n"
+      "\x02" "20\x0a" "Ten chars!\x02" "25\x02" "60\x01" "1\x01" "3\r\n"
+      "\x02" "10\x04" "Newb\x01" "5\x02" "30\x01" "0\r\n";
+  std::string lf = cr_lf;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  TempDir board(false);
+  install_board(board);
+  write_file(board / "vantrell.cfg", lf);
+  SetupRun run(board.path());
+  ASSERT_TRUE(run.wait_for("F2 saves vantrell.cfg with CR LF line ends: its lines end in a line "
+                           "feed alone"))
+      << run.screen_text();
+  EXPECT_TRUE(run.wait_for("20       Ten chars!")) << run.screen_text();
+  EXPECT_TRUE(run.wait_for("changed, not saved")) << run.screen_text();
+  run.type(kF2);
+  ASSERT_TRUE(run.wait_for("Saved vantrell.cfg")) << run.screen_text();
+  run.type(kQuit);
+  EXPECT_EQ(0, run.finish());
+  EXPECT_EQ(visible(cr_lf), visible(read_file(board / "vantrell.cfg").value_or("")));
+  EXPECT_EQ(0, run_program(VANTRELL_BINARY, {}, board.path()).Status);
+}
+
+TEST(Setup, AColourPrefixThatMakesNoColourFileNameStopsTheSave) {
+  struct Case {
+    std::string prefix;
+    std::string fix;
+  };
+  const Case cases[] = {
+      {"TEXT", "end the colour prefix with \\ (\"TEXT\\\") so that the colour files go in the "
+               "directory \"TEXT\": as it stands every caller gets the failure report"},
+      {"a long path", "shorten the colour prefix (129 characters): it is too long"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.prefix);
+    if (c.prefix == "a long path") {
+      c.prefix.clear();
+      for (int i = 0; i < 43; ++i) c.prefix += "AB\\";
+    }
+    TempDir board(false);
+    install_board(board);
+    SetupRun run(board.path());
+    ASSERT_TRUE(run.wait_for("Levels"));
+    run.type("\x1b[Z" + kDown + kDown + c.prefix + kEnter);
+    ASSERT_TRUE(run.wait_for("Colour prefix      " + c.prefix.substr(0, 4))) << run.screen_text();
+    EXPECT_TRUE(run.wait_for(c.fix)) << run.screen_text();
+    run.type(kF2);
+    EXPECT_TRUE(run.wait_for("Not saved: " + c.fix)) << run.screen_text();
+    run.type(kTab);  // the list tells it too
+    EXPECT_TRUE(run.wait_for("+ unknown levels")) << run.screen_text();
+    EXPECT_TRUE(run.wait_for(c.fix)) << run.screen_text();
+    run.type(kQuit);
+    ASSERT_TRUE(run.wait_for("The changes are not saved")) << run.screen_text();
+    run.type("n");
+    EXPECT_EQ(0, run.finish());
+    EXPECT_EQ(visible(example_file("vantrell.cfg")),
+              visible(read_file(board / "vantrell.cfg").value_or("")));
+  }
+}
+
+TEST(Setup, MessagesAreWholeAndSayWhatToDoFirst) {
+  // Each screen's words are read whole: no message cut with "…", the key
+  // of a new level never shown as "".
+  struct Case {
+    const char* why;
+    std::string keys;  // from the list
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"the list", "", {"3   10       New caller, not yet veri… 5     30    none       + unknown levels"}},
+      {"a new level", "a" + kUp,
+       {"give the level its key (the security level it is for): an empty text would have a "
+        "length byte of 0, a NUL, which the door's reader drops",
+        "Caller's screen, level (no key yet), classic codes"}},
+      {"the description of a new level",
+       "a40" + kDown,
+       {"give the description of level \"40\" at least one character: an empty text would have "
+        "a length byte of 0"}},
+      {"26 bytes", kDown + kEnter + kDown + kEnd + "abcdefghijkl",
+       {"make the description of level \"20\" one character longer or shorter (27 or 25 bytes; "
+        "it has 26): a length byte of 26 is a Ctrl-Z, where the door's reader ends the file"}},
+      {"the width warning at once, the limits still empty",
+       "a40" + kDown + std::string(59, 'w'),
+       {"shorten the description of level \"40\" (59 characters) to at most 31 characters: it "
+        "makes line 8 of both display files 108 columns wide, 28 more than the caller's 80-column "
+        "screen, where the line wraps and breaks up the display"}},
+      {"the preview's title", kF3,
+       {"── Caller's screen, level 30, synchronet codes (F3), sample values ──"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir board(false);
+    install_board(board);
+    SetupRun run(board.path());
+    ASSERT_TRUE(run.wait_for("Levels"));
+    run.type(c.keys);
+    for (const std::string& text : c.shown) EXPECT_TRUE(run.wait_for(text)) << run.screen_text();
+    const std::string words = run.screen_words();
+    EXPECT_EQ(std::string::npos, words.find("level \"\"")) << words;
+    // A field may show the start of a long text; nothing else is cut.
+    for (int row = 8; row < kRows; ++row)
+      EXPECT_EQ(std::string::npos, row_text(run.screen(), row).find("…")) << run.screen_text();
+    run.type(kEsc + kEsc + kQuit);
+    if (run.wait_for("The changes are not saved")) run.type("n");
+    EXPECT_EQ(0, run.finish());
+  }
+}
+
+TEST(Setup, ATerminalTooSmallIsToldTheSize) {
+  TempDir board(false);
+  install_board(board);
+  SetupRun run(board.path(), {}, {"TERM=xterm", "LANG=C.UTF-8"}, 20, 60);
+  EXPECT_TRUE(run.wait_for("vtrsetup needs a terminal of at least 80x25 (80 columns, 25 rows); "
+                           "this one is 60x20"))
+      << run.screen_text();
+  run.type("d" + kQuit);
+  EXPECT_EQ(0, run.finish());
+  EXPECT_EQ(visible(example_file("vantrell.cfg")),
+            visible(read_file(board / "vantrell.cfg").value_or("")));
+
+  // 80x24 still shows every screen, one row short of the preview, and says so.
+  SetupRun short_run(board.path(), {}, {"TERM=xterm", "LANG=C.UTF-8"}, 24, 80);
+  EXPECT_TRUE(short_run.wait_for("This terminal has 24 rows; 80x25 shows the whole preview"))
+      << short_run.screen_text();
+  EXPECT_TRUE(short_run.wait_for("+ unknown levels")) << short_run.screen_text();
+  short_run.type(kQuit);
+  EXPECT_EQ(0, short_run.finish());
 }
 
 TEST(Setup, NoTerminalOrABadArgument) {

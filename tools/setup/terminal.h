@@ -14,10 +14,11 @@ struct Key {
   enum Kind {
     kNone, kCharacter, kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown,
     kEnter, kEscape, kTab, kBackTab, kBackspace, kDelete, kInsert, kShiftUp, kShiftDown,
-    kF1, kF2, kF3, kF10, kSave, kQuit, kResize,
+    kF1, kF2, kF3, kF10, kSave, kQuit, kClear, kResize,
   };
   Kind Type = kNone;
   char32_t Character = 0;  // for kCharacter
+  // kSave is Ctrl-S, kQuit Ctrl-Q or Ctrl-C, kClear Ctrl-U.
 };
 
 class Terminal {

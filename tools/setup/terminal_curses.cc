@@ -165,6 +165,7 @@ class CursesTerminal : public Terminal {
         case 0x08:
         case 0x7F: return {Key::kBackspace};
         case 0x13: return {Key::kSave};  // Ctrl-S
+        case 0x15: return {Key::kClear};  // Ctrl-U
         case 0x11:                       // Ctrl-Q
         case 0x03: return {Key::kQuit};  // Ctrl-C, which raw mode leaves to the program
         default: break;

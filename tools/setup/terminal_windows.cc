@@ -121,6 +121,7 @@ class ConsoleTerminal : public Terminal {
       }
       const WCHAR c = key.uChar.UnicodeChar;
       if (c == 0x13) return {Key::kSave};  // Ctrl-S
+      if (c == 0x15) return {Key::kClear};  // Ctrl-U
       if (c == 0x11 || c == 0x03) return {Key::kQuit};  // Ctrl-Q, Ctrl-C
       if (c >= 0x20 && (c < 0xD800 || c > 0xDFFF)) return {Key::kCharacter, c};
     }
