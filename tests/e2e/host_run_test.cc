@@ -288,7 +288,10 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
        {"Somewhere, The World", "20", "01-01-1971", "999", "0", "0", "0", "0"}},
       {"magicka.DOOR.SYS", "\r\n", 52,
        {"Harbor Town, NS", "50", "01-01-1971", "77", "0", "0", "0", "0"}},
-      {"vision3.DOOR.SYS", "\r\n", 52, {"Fennmoor", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      {"vision3.DOOR.SYS", "\r\n", 52,
+       {"Amberton, OR", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      {"vision3.node2.DOOR.SYS", "\r\n", 52,
+       {"Brindle Bay, ME", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
       // One line early from line 5 on: line 11 is its phone, 15 the total
       // calls, 28 and 29 the downloads and today's KB, 48 the KB downloaded.
       {"icy-board.DOOR.SYS", "\r\n", 51,
@@ -311,6 +314,72 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
   ASSERT_EQ(33u, renegade.size());
   EXPECT_EQ((std::vector<std::string>{"50", "30", "480"}),
             std::vector<std::string>(renegade.begin() + 10, renegade.begin() + 13));
+}
+
+// Maximus NG's Door.Sys, as the real host wrote it for a caller with ANSI and
+// one without: 31 lines, LF alone, so there are no kilobytes (lines 48, 49).
+TEST(HostFixtures, MaximusNgDoorSys) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> read;  // lines 10, 11, 15, 17, 19, 20, 28, 29, 31
+  };
+  const Case cases[] = {
+      {"maximus.DOOR.SYS",
+       {"Alice Harbor", "Harbor Town", "20", "01/01/90", "60", "GR", "0", "0", "9999"}},
+      {"maximus.no-ansi.DOOR.SYS",
+       {"Tom Plain", "Tinplate Falls", "10", "01/01/90", "45", "NG", "0", "0", "9999"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string bytes = fixture(c.fixture);
+    EXPECT_EQ(std::string::npos, bytes.find('\r'));
+    const std::vector<std::string> lines = lines_ending_in(bytes, "\n");
+    ASSERT_EQ(31u, lines.size());
+    EXPECT_EQ('\n', bytes.back());
+    std::vector<std::string> read;
+    for (int line : {10, 11, 15, 17, 19, 20, 28, 29, 31}) read.push_back(lines.at(line - 1));
+    EXPECT_EQ(c.read, read);
+  }
+}
+
+// What the real Maximus NG passed to its callers when they pressed the kit's
+// key (tests/fixtures/hosts/maximus.*-caller): the door's console (through
+// Maximus's pseudo-terminal, which sends each LF as CR LF), then the file the
+// kit shows. The door run today on the same Door.Sys, with the start script's
+// command line and the board's vantrell.cfg (the example's), writes those
+// very bytes: the colour file for the caller with ANSI, the plain file for
+// the caller without.
+TEST(HostRun, MaximusNgCallersWereShownWhatTheDoorWrites) {
+  struct Case {
+    const char* door_sys;
+    const char* caller;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"maximus.DOOR.SYS", "maximus.ansi-caller", "20SEC.CLR"},
+      {"maximus.no-ansi.DOOR.SYS", "maximus.no-ansi-caller", "SEC.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caller);
+    TempDir tmp(false);
+    const std::string node = tmp / "var/max/run/tmp/node01/";
+    write_file(node + "Door.Sys", fixture(c.door_sys));
+    write_file(tmp / "var/max/doors/vantrell/vantrell.cfg", example_file("vantrell.cfg"));
+    const ProgramRun run = run_program(VANTRELL_BINARY,
+                                       {"--native", "--door-sys", "--door-file", node, "--codes",
+                                        "values", "--colour-prefix", node, "--console", "cp437"},
+                                       tmp / "var/max/doors/vantrell");
+    ASSERT_EQ(0, run.Status) << run.Out;
+    std::string console;
+    for (char byte : run.Out) console += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    const std::string seen = fixture(c.caller);
+    const std::size_t at = seen.find(console);
+    ASSERT_NE(std::string::npos, at) << visible(seen);
+    const std::optional<std::string> shown = read_file(node + c.shown);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(at + console.size(), seen.find(*shown, at)) << visible(seen.substr(at + console.size()));
+    EXPECT_EQ(std::string::npos, seen.find("FILE NOT FOUND"));
+  }
 }
 
 // A host's recipe: the command line docs/hosts.md gives, the board as the host
@@ -394,16 +463,31 @@ std::vector<HostRecipe> host_recipes() {
        with_counts(long_time, 0, 0), "opt/magicka/node1/50SEC.CLR", "opt/magicka/node1/SEC.BBS",
        values_codes(true, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "50", "77", "Harbor Town, NS", "01-01-1971", "0", "0", "0", "0")},
-      // ViSiON/3 writes DOOR.SYS in the door's own directory and removes it
-      // afterwards; the files go to the node's own directory (node 2).
+      // Maximus NG runs the kit's start script, which gives the door the
+      // node's directory ("$node", run/tmp/node01/ for node 1) for Door.Sys
+      // and both display files. Its Door.Sys ends at line 31: no kilobytes.
+      {"Maximus NG", "maximus.DOOR.SYS",
+       "/usr/bin/vantrell --native --door-sys --door-file \"$node\" --codes values --colour-prefix "
+       "\"$node\" --console cp437",
+       "var/max/run/tmp/node01/Door.Sys", "var/max/run/tmp/node01", "var/max/doors/vantrell",
+       "/var/max/display/vantrell/", {"var/max/display/vantrell"}, with_counts(member, 0, 0),
+       "var/max/run/tmp/node01/20SEC.CLR", "var/max/run/tmp/node01/SEC.BBS",
+       values_codes(true, "20", "60", "Harbor Town", "01/01/90", "0", "", "0", ""),
+       values_codes(false, "20", "60", "Harbor Town", "01/01/90", "0", "", "0", "")},
+      // ViSiON/3 runs the kit's start script, which gives the door the
+      // directory of this node's DOOR.SYS ("$drop/") and the node's own
+      // directory ("$node") for both display files: on ViSiON/3 0.1 the same
+      // directory, nodes/temp<N>/ beside vantrell.cfg.
       {"ViSiON/3", "vision3.DOOR.SYS",
-       "vantrell --native --door-sys --codes values --plain-prefix /opt/vision3/text/vantrell/NODE/ "
-       "--colour-prefix /opt/vision3/text/vantrell/NODE/ --console cp437",
-       "opt/vision3/doors/vantrell/DOOR.SYS", "", "opt/vision3/doors/vantrell",
-       "/opt/vision3/text/vantrell/", {"opt/vision3/text/vantrell/2"}, with_counts(member, 0, 0),
-       "opt/vision3/text/vantrell/2/20SEC.CLR", "opt/vision3/text/vantrell/2/SEC.BBS",
-       values_codes(true, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0"),
-       values_codes(false, "20", "255", "Fennmoor", "01-01-1971", "0", "0", "0", "0")},
+       "/usr/bin/vantrell --native --door-sys --door-file \"$drop/\" --plain-prefix \"$node\" "
+       "--colour-prefix \"$node\" --codes values --console cp437",
+       "opt/vision3/doors/vantrell/nodes/temp1/DOOR.SYS", "opt/vision3/doors/vantrell/nodes/temp1",
+       "opt/vision3/doors/vantrell", "/opt/vision3/doors/vantrell/display/",
+       {"opt/vision3/doors/vantrell/display"}, with_counts(member, 0, 0),
+       "opt/vision3/doors/vantrell/nodes/temp1/20SEC.CLR",
+       "opt/vision3/doors/vantrell/nodes/temp1/SEC.BBS",
+       values_codes(true, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0"),
+       values_codes(false, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0")},
       // A Renegade-style board on Windows, its plain file where line 9 says,
       // the colour file beside it.
       {"Renegade", "renegade.SFDOORS.DAT",
@@ -436,7 +520,8 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     } else if (argument == "%I") {  // WWIV's temp directory, the drop file's
       argument = root + "/" + recipe.drop_file.substr(0, recipe.drop_file.rfind('/') + 1);
     } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
-               argument == "\"$node\"") {  // "$node": a start script's node
+               argument == "\"$node\"" ||   // "$node": a start script's node
+               argument == "\"$drop/\"") {  // "$drop/": its drop file's directory
       argument = root + "/" + recipe.drop_code + "/";
     } else if (argument == "DROPDIR\\") {
       argument = "C:" + recipe.drop_code.substr(1) + "/";
