@@ -138,6 +138,78 @@ TEST(HostRun, SynchronetOnWindows) {
   }
 }
 
+// The command lines of the Synchronet kit's install-xtrn.ini files, as
+// Synchronet runs them: %n is the node directory (with its "/"), %s the door's
+// directory, where it runs beside vantrell.cfg. Two callers of one level on
+// two nodes, one after the other, with the drop files Synchronet wrote for two
+// such callers who chose the door 0.1 seconds apart: each node's directory gets
+// both files of its own caller (the ratio, the one value the door writes
+// itself under synchronet, differs) and the other node's files stay as they
+// were. vantrell.cfg names a colour prefix shared by every node, which the
+// command line replaces.
+TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
+  std::vector<std::string> command_lines;
+  for (const char* ini : {"install-xtrn.ini", "windows/install-xtrn.ini"}) {
+    const std::optional<std::string> text =
+        read_file(std::string(VANTRELL_FIXTURES_DIR) + "/../../kits/synchronet/" + ini);
+    ASSERT_TRUE(text.has_value()) << ini;
+    for (const std::string& line : lines_ending_in(*text, "\n")) {
+      for (const std::string key : {"cmd = ", ";cmd = "})
+        if (line.rfind(key, 0) == 0) command_lines.push_back(line.substr(key.size()));
+    }
+  }
+  ASSERT_EQ(4u, command_lines.size());
+  const CodeSetRun synchronet = {{}, synchronet_codes(), true};
+  for (const std::string& command_line : command_lines) {
+    SCOPED_TRACE(command_line);
+    TempDir tmp(false);
+    const std::string board = tmp / "opt/synchronet";
+    std::filesystem::create_directories(board + "/text/vantrell");
+    write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
+    struct Caller {
+      const char* node;
+      const char* drop_file;
+      int uploads, downloads, ratio;
+    };
+    for (const Caller& c : {Caller{"node1", "synchronet-linux-ann.SFDOORS.DAT", 3, 900, 300},
+                            Caller{"node2", "synchronet-linux-ben.SFDOORS.DAT", 40, 80, 2}}) {
+      SCOPED_TRACE(c.node);
+      const std::string node_dir = board + "/" + c.node + "/";
+      // The host writes its own node directory on line 9: moved here.
+      std::vector<std::string> lines = lines_ending_in(fixture(c.drop_file), "\n");
+      ASSERT_EQ(32u, lines.size());
+      lines.at(8) = node_dir;
+      std::string door_file;
+      for (const std::string& line : lines) door_file += line + "\n";
+      write_file(node_dir + "SFDOORS.DAT", door_file);
+      auto before = snapshot(tmp.path());
+
+      std::vector<std::string> arguments;
+      std::size_t start = command_line.find(' ') + 1;  // after the door's own path
+      for (std::size_t end; start != std::string::npos; start = end == std::string::npos ? end : end + 1) {
+        end = command_line.find(' ', start);
+        const std::string argument = command_line.substr(start, end - start);
+        arguments.push_back(argument == "%n" ? node_dir : argument);
+      }
+      const ProgramRun run = run_program(VANTRELL_BINARY, arguments, board + "/xtrn/vantrell");
+      const std::string log = "opt/synchronet/xtrn/vantrell/vantrell.log";
+      if (command_line.find(" -l vantrell.log") != std::string::npos) {
+        const std::map<std::string, std::string> after = snapshot(tmp.path());
+        ASSERT_EQ(1u, after.count(log));
+        EXPECT_NE(std::string::npos,
+                  after.at(log).find(std::string(c.node) + "/50SEC.CLR, ")) << after.at(log);
+        before[log] = after.at(log);
+      }
+      CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", c.ratio);
+      caller.UploadCount = c.uploads;
+      caller.DownloadCount = c.downloads;
+      expect_host_run(run, tmp.path(), before, caller,
+                      "opt/synchronet/" + std::string(c.node) + "/50SEC.CLR",
+                      "opt/synchronet/" + std::string(c.node) + "/SEC.BBS", synchronet);
+    }
+  }
+}
+
 // Icy Board: the door runs in its own directory with the drop file beside
 // it, for every node, and line 9 is always C:\SFBBS\. The recipe gives each
 // node a door entry and a directory of its own:
