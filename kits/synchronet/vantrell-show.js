@@ -3,22 +3,57 @@
 // Synchronet as the door's clean-up command, ?vantrell-show.js, from the
 // door's directory.
 //
-// The plain file is SEC.BBS in the node directory (line 9 of SFDOORS.DAT).
-// The colour file is the level and SEC.CLR under the colour prefix of
-// vantrell.cfg, which the recipe makes the door's directory,
-// xtrn/vantrell/ beside the node directories (/sbbs/xtrn/vantrell/ for
-// /sbbs/node1/). Change colour_prefix when vantrell.cfg names another one.
+// Both files are in the node directory: the plain file SEC.BBS because line
+// 9 of SFDOORS.DAT names that directory, the colour file (the level and
+// SEC.CLR) because the command line gives the door -C %n, the node directory
+// as its colour prefix. So a caller is shown only what a run on this node
+// wrote.
 //
-// A file older than the drop file Synchronet wrote for this run is an
-// earlier run's: the door failed this time. Then the script shows nothing
-// and pauses, so that the caller reads the door's report.
+// The door keeps the name of a file it replaces in another letter case (an
+// old 20sec.clr stays 20sec.clr), so the file is looked up as the door looks
+// it up: the name itself, else the same name in another case.
+//
+// When the door failed this time (its exit status is not 0), or the file is
+// older than the drop file Synchronet wrote for this run (an earlier run's),
+// the script shows nothing and pauses, so that the caller reads the door's
+// report.
 load("sbbsdefs.js");
 
-var colour_prefix = system.node_dir + "../xtrn/vantrell/";
-var file = console.term_supports(USER_ANSI) ? colour_prefix + user.security.level + "SEC.CLR"
-                                            : system.node_dir + "SEC.BBS";
+// The name with A-Z made a-z and every other character left as it is, as the
+// door compares names.
+function ascii_lower(name) {
+	return name.replace(/[A-Z]+/g, function (letters) { return letters.toLowerCase(); });
+}
 
-if (file_date(file) >= file_date(system.node_dir + "SFDOORS.DAT"))
+// The file of `dir` the door takes for `name`: the name itself when it is a
+// file; else, of the files whose names differ from it only in letter case,
+// the all-lower-case one, then the all-capitals one, then the first in byte
+// order. The name itself when there is no such file.
+function door_file(dir, name) {
+	if (file_exists(dir + name))
+		return dir + name;
+	var lower = ascii_lower(name);
+	var upper = lower.replace(/[a-z]+/g, function (letters) { return letters.toUpperCase(); });
+	var found = null;
+	var paths = directory(dir + "*");
+	for (var i = 0; i < paths.length; i++) {
+		var entry = file_getname(paths[i]);
+		// directory() marks a directory with a trailing separator.
+		if (entry === "" || ascii_lower(entry) !== lower || !file_exists(paths[i]))
+			continue;
+		if (found === null || entry === lower
+			|| (file_getname(found) !== lower && (entry === upper
+				|| (file_getname(found) !== upper && entry < file_getname(found)))))
+			found = paths[i];
+	}
+	return found === null ? dir + name : found;
+}
+
+var file = console.term_supports(USER_ANSI) ? door_file(system.node_dir, user.security.level + "SEC.CLR")
+                                            : door_file(system.node_dir, "SEC.BBS");
+var run_start = file_date(door_file(system.node_dir, "SFDOORS.DAT"));
+
+if (bbs.errorlevel === 0 && file_date(file) >= run_start)
 	console.printfile(file);
 else
 	console.pause();

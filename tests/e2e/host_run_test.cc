@@ -138,6 +138,78 @@ TEST(HostRun, SynchronetOnWindows) {
   }
 }
 
+// The command lines of the Synchronet kit's install-xtrn.ini files, as
+// Synchronet runs them: %n is the node directory (with its "/"), %s the door's
+// directory, where it runs beside vantrell.cfg. Two callers of one level on
+// two nodes, one after the other, with the drop files Synchronet wrote for two
+// such callers who chose the door 0.1 seconds apart: each node's directory gets
+// both files of its own caller (the ratio, the one value the door writes
+// itself under synchronet, differs) and the other node's files stay as they
+// were. vantrell.cfg names a colour prefix shared by every node, which the
+// command line replaces.
+TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
+  std::vector<std::string> command_lines;
+  for (const char* ini : {"install-xtrn.ini", "windows/install-xtrn.ini"}) {
+    const std::optional<std::string> text =
+        read_file(std::string(VANTRELL_FIXTURES_DIR) + "/../../kits/synchronet/" + ini);
+    ASSERT_TRUE(text.has_value()) << ini;
+    for (const std::string& line : lines_ending_in(*text, "\n")) {
+      for (const std::string key : {"cmd = ", ";cmd = "})
+        if (line.rfind(key, 0) == 0) command_lines.push_back(line.substr(key.size()));
+    }
+  }
+  ASSERT_EQ(4u, command_lines.size());
+  const CodeSetRun synchronet = {{}, synchronet_codes(), true};
+  for (const std::string& command_line : command_lines) {
+    SCOPED_TRACE(command_line);
+    TempDir tmp(false);
+    const std::string board = tmp / "opt/synchronet";
+    std::filesystem::create_directories(board + "/text/vantrell");
+    write_file(board + "/xtrn/vantrell/vantrell.cfg", host_config(board + "/text/vantrell/"));
+    struct Caller {
+      const char* node;
+      const char* drop_file;
+      int uploads, downloads, ratio;
+    };
+    for (const Caller& c : {Caller{"node1", "synchronet-linux-ann.SFDOORS.DAT", 3, 900, 300},
+                            Caller{"node2", "synchronet-linux-ben.SFDOORS.DAT", 40, 80, 2}}) {
+      SCOPED_TRACE(c.node);
+      const std::string node_dir = board + "/" + c.node + "/";
+      // The host writes its own node directory on line 9: moved here.
+      std::vector<std::string> lines = lines_ending_in(fixture(c.drop_file), "\n");
+      ASSERT_EQ(32u, lines.size());
+      lines.at(8) = node_dir;
+      std::string door_file;
+      for (const std::string& line : lines) door_file += line + "\n";
+      write_file(node_dir + "SFDOORS.DAT", door_file);
+      auto before = snapshot(tmp.path());
+
+      std::vector<std::string> arguments;
+      std::size_t start = command_line.find(' ') + 1;  // after the door's own path
+      for (std::size_t end; start != std::string::npos; start = end == std::string::npos ? end : end + 1) {
+        end = command_line.find(' ', start);
+        const std::string argument = command_line.substr(start, end - start);
+        arguments.push_back(argument == "%n" ? node_dir : argument);
+      }
+      const ProgramRun run = run_program(VANTRELL_BINARY, arguments, board + "/xtrn/vantrell");
+      const std::string log = "opt/synchronet/xtrn/vantrell/vantrell.log";
+      if (command_line.find(" -l vantrell.log") != std::string::npos) {
+        const std::map<std::string, std::string> after = snapshot(tmp.path());
+        ASSERT_EQ(1u, after.count(log));
+        EXPECT_NE(std::string::npos,
+                  after.at(log).find(std::string(c.node) + "/50SEC.CLR, ")) << after.at(log);
+        before[log] = after.at(log);
+      }
+      CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", c.ratio);
+      caller.UploadCount = c.uploads;
+      caller.DownloadCount = c.downloads;
+      expect_host_run(run, tmp.path(), before, caller,
+                      "opt/synchronet/" + std::string(c.node) + "/50SEC.CLR",
+                      "opt/synchronet/" + std::string(c.node) + "/SEC.BBS", synchronet);
+    }
+  }
+}
+
 // Icy Board: the door runs in its own directory with the drop file beside
 // it, for every node, and line 9 is always C:\SFBBS\. The recipe gives each
 // node a door entry and a directory of its own:
@@ -220,6 +292,8 @@ TEST(HostFixtures, DoorSysAsEachHostWritesIt) {
        {"Amberton, OR", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
       {"vision3.node2.DOOR.SYS", "\r\n", 52,
        {"Brindle Bay, ME", "20", "01-01-1971", "255", "0", "0", "0", "0"}},
+      {"envy.DOOR.SYS", "\r\n", 52,
+       {"Tidewater, VA", "25", "01-01-1971", "180", "0", "0", "0", "0"}},
       // One line early from line 5 on: line 11 is its phone, 15 the total
       // calls, 28 and 29 the downloads and today's KB, 48 the KB downloaded.
       {"icy-board.DOOR.SYS", "\r\n", 51,
@@ -343,11 +417,12 @@ std::vector<HostRecipe> host_recipes() {
     return with_counts(caller, uploads, downloads);
   };
   return {
-      // WWIV runs the chain in the BBS root; %R is the node's door.sys, %I its
-      // temp directory (with the trailing /), which gets both files.
+      // WWIV runs the kit's start script in the BBS root on %R, the node's
+      // door.sys; the script gives the door that file ("$door_sys") and its
+      // directory with the trailing / ("$node_dir"), which gets both files.
       {"WWIV", "wwiv.DOOR.SYS",
-       "/usr/bin/vantrell --native --door-sys --door-file %R --codes wwiv --colour-prefix %I "
-       "--console cp437",
+       "/usr/bin/vantrell --native --door-sys --door-file \"$door_sys\" --codes wwiv "
+       "--colour-prefix \"$node_dir\" --console cp437 \"$@\"",
        "home/wwiv/e/1/temp/door.sys", "home/wwiv/e/1/temp/door.sys", "home/wwiv",
        "/home/wwiv/gfiles/", {"home/wwiv/gfiles"}, ratio(member, 1200, 50000),
        "home/wwiv/e/1/temp/20SEC.CLR", "home/wwiv/e/1/temp/SEC.BBS", wwiv_codes(),
@@ -416,23 +491,24 @@ std::vector<HostRecipe> host_recipes() {
        "opt/vision3/doors/vantrell/nodes/temp1/SEC.BBS",
        values_codes(true, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0"),
        values_codes(false, "20", "255", "Amberton, OR", "01-01-1971", "0", "0", "0", "0")},
-      // A Renegade-style board on Windows, its plain file where line 9 says,
-      // the colour file beside it.
+      // Renegade on Windows, started in C:\RG (line 9, without a "\"), where
+      // it runs the door; %O is the node's drop file path (C:\RG\TEMP\2\ on
+      // node 2), which gets both files.
       {"Renegade", "renegade.SFDOORS.DAT",
-       "vantrell --native --door-file DROPDIR --codes values --colour-prefix DROPDIR\\ "
+       "vantrell --native --door-file %O --codes values --plain-prefix %O --colour-prefix %O "
        "--console cp437",
-       "c/rg/temp/SFDOORS.DAT", "c/rg/temp", "c/rg/doors/vantrell", "C:\\RG\\TEXT\\",
-       {"c/rg/text"}, ratio(long_time, 30, 480), "c/rg/temp/50SEC.CLR", "c/rg/temp/SEC.BBS",
+       "c/rg/temp/2/SFDOORS.DAT", "c/rg/temp/2", "c/rg", "C:\\RG\\TEXT\\",
+       {"c/rg/text"}, ratio(long_time, 30, 480), "c/rg/temp/2/50SEC.CLR", "c/rg/temp/2/SEC.BBS",
        values_codes(true, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200"),
        values_codes(false, "50", "52", "OWLS HEAD, ME", "", "30", "2250", "480", "91200")},
   };
 }
 
 // The arguments of a recipe's command line on the scratch tree: the host's
-// code for the drop file replaced (DROPDIR/ with its "/"; DROPDIR\ in the DOS
-// form a host on Windows gives, drive C and all), NODE by node 2, absolute
-// paths moved under the root, and for a host on Windows drive C mapped to the
-// root's c/.
+// code for the drop file replaced (DROPDIR/ with its "/"; DROPDIR\ and
+// Renegade's %O in the DOS form a host on Windows gives, drive C and all),
+// NODE by node 2, absolute paths moved under the root, and for a host on
+// Windows drive C mapped to the root's c/.
 std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::string& root) {
   std::vector<std::string> arguments;
   std::size_t start = recipe.command.find(' ') + 1;  // after "vantrell"
@@ -441,17 +517,20 @@ std::vector<std::string> recipe_arguments(const HostRecipe& recipe, const std::s
     std::string argument = recipe.command.substr(start, end - start);
     const std::size_t node = argument.find("NODE");
     if (node != std::string::npos) argument.replace(node, 4, "2");
+    if (argument == "\"$@\"") continue;  // a start script's further options: none here
     if (argument == "%R" || argument == "%n" || argument == "DROPDIR") {
       argument = root + "/" + recipe.drop_code;
-    } else if (argument == "{dropFilePath}") {
+    } else if (argument == "{dropFilePath}" || argument == "\"$door_sys\"") {
       argument = root + "/" + recipe.drop_file;
-    } else if (argument == "%I") {  // WWIV's temp directory, the drop file's
+    } else if (argument == "\"$node_dir\"") {  // a start script's: the drop file's directory
       argument = root + "/" + recipe.drop_file.substr(0, recipe.drop_file.rfind('/') + 1);
     } else if (argument == "DROPDIR/" || argument == "{dropFileDir}/" ||
                argument == "\"$node\"" ||   // "$node": a start script's node
                argument == "\"$drop/\"") {  // "$drop/": its drop file's directory
       argument = root + "/" + recipe.drop_code + "/";
-    } else if (argument == "DROPDIR\\") {
+    } else if (argument == "%O" && !arguments.empty() && arguments.back() == "--door-file") {
+      argument = root + "/" + recipe.drop_code;  // a path of the system the door runs on
+    } else if (argument == "DROPDIR\\" || argument == "%O") {  // %O ends in its "\"
       argument = "C:" + recipe.drop_code.substr(1) + "/";
       for (char& c : argument) {
         if (c == '/') c = '\\';
@@ -500,6 +579,123 @@ TEST(HostRun, EachHostsRecipe) {
     }
     expect_host_run(run, root, before, recipe.caller, recipe.colour_file, recipe.plain_file,
                     {arguments, recipe.colour_codes, true, recipe.plain_codes});
+  }
+}
+
+// Renegade writes the directory it was started in, without a "\\", on line 9
+// of every node's SFDOORS.DAT: the plain file's prefix would be C:\\RG, so
+// every node's plain file would be C:\\RGSEC.BBS at the drive's root. The
+// recipe's --plain-prefix %O puts it in the node's drop file path instead.
+TEST(HostRun, RenegadePlainFileIsPerNode) {
+  const std::vector<std::string> lines = lines_ending_in(fixture("renegade.SFDOORS.DAT"), "\r\n");
+  ASSERT_EQ("C:\\RG", lines.at(8));
+  struct Case {
+    const char* why;
+    bool plain_prefix;
+    std::map<int, std::string> plain_files;  // node -> where its plain file is
+  };
+  const Case cases[] = {
+      {"the recipe", true, {{1, "c/rg/temp/1/SEC.BBS"}, {2, "c/rg/temp/2/SEC.BBS"}}},
+      {"without --plain-prefix", false, {{1, "c/RGSEC.BBS"}, {2, "c/RGSEC.BBS"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir tmp(false);
+    const std::string root = tmp.path();
+    write_file(root + "/c/rg/vantrell.cfg", host_config("C:\\RG\\TEXT\\"));
+    std::filesystem::create_directories(root + "/c/rg/text");
+    for (const auto& [node, plain_file] : c.plain_files) {
+      SCOPED_TRACE(node);
+      // Node 1's caller lives elsewhere.
+      std::vector<std::string> door_lines = lines;
+      if (node == 1) door_lines.at(31) = "CAMDEN, ME";
+      std::string door_file;
+      for (const std::string& line : door_lines) door_file += line + "\r\n";
+      // %O: a path of the system for --door-file, a DOS name for the prefixes.
+      const std::string drop_dir = root + "/c/rg/temp/" + std::to_string(node);
+      const std::string drop = "C:\\RG\\TEMP\\" + std::to_string(node) + "\\";
+      write_file(drop_dir + "/SFDOORS.DAT", door_file);
+      std::vector<std::string> arguments = {"--native", "--door-file", drop_dir, "--codes", "values"};
+      if (c.plain_prefix) arguments = plus(arguments, {"--plain-prefix", drop});
+      arguments = plus(arguments, {"--colour-prefix", drop, "--console", "cp437", "--drive", "C=" + root + "/c"});
+      const ProgramRun run = run_program(VANTRELL_BINARY, arguments, root + "/c/rg");
+      EXPECT_EQ(0, run.Status) << run.Err;
+      const std::optional<std::string> plain = read_file(root + "/" + plain_file);
+      ASSERT_TRUE(plain.has_value()) << plain_file;
+      EXPECT_NE(std::string::npos, plain->find(door_lines.at(31))) << plain_file;
+    }
+    // Each node's plain file holds its own caller's town, or the second
+    // node's run replaced the first's at the drive's root.
+    const std::optional<std::string> first = read_file(root + "/" + c.plain_files.at(1));
+    EXPECT_EQ(c.plain_prefix, first && first->find("CAMDEN, ME") != std::string::npos);
+    EXPECT_EQ(c.plain_prefix, !std::filesystem::exists(root + "/c/RGSEC.BBS"));
+  }
+}
+
+// What Envy sent its callers, saved from the real board with the kit
+// installed: from the caller's choice of the door to Envy's pause after it.
+// The door, run on the door.sys Envy wrote for that caller with the kit's
+// start script's command line, writes the file that caller was shown: the
+// console reached the caller whole, then Envy's gfile() sent the colour file
+// (to the callers with ANSI, code page 437 or UTF-8 alike: Envy converts
+// nothing) or the plain file byte for byte, but for a CR LF, which it sends
+// as CR CR LF. After the failed run the caller got the door's report and the
+// pause, and no display file.
+TEST(HostRun, EnvyCallersWereShownTheDoorsFiles) {
+  const std::optional<std::string> start =
+      read_file(std::string(VANTRELL_FIXTURES_DIR) + "/../../kits/envy/vantrell-start");
+  ASSERT_TRUE(start.has_value());
+  const std::size_t at = start->find("\n/usr/bin/vantrell ");
+  ASSERT_NE(std::string::npos, at);
+  const std::string command = start->substr(at + 1, start->find(" || exit\n", at) - at - 1);
+  // Envy's pause, as it draws it for a caller with ANSI and for one without.
+  const std::string ansi_pause = "\x1b[s\x1b[1;32mPress a key..\x1b[0;37m";
+  const std::string plain_pause = "Press a key...";
+  struct Case {
+    const char* why;
+    const char* door_file;
+    const char* caller_bytes;
+    const char* shown;  // the file the caller was shown; none for the failed run
+    std::string pause;
+  };
+  const Case cases[] = {
+      {"code page 437 with ANSI", "envy.DOOR.SYS", "envy.ansi-caller.bytes", "25SEC.CLR", ansi_pause},
+      {"UTF-8 with ANSI", "envy.utf8.DOOR.SYS", "envy.utf8-caller.bytes", "99SEC.CLR", ansi_pause},
+      {"no ANSI", "envy.no-ansi.DOOR.SYS", "envy.no-ansi-caller.bytes", "SEC.BBS", plain_pause},
+      {"the door failed: vantrell.cfg was taken away", "envy.DOOR.SYS", "envy.failed-caller.bytes",
+       nullptr, ansi_pause},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir tmp(false);
+    const std::string node = tmp / "opt/envy/run/tmp/1/";
+    write_file(node + "door.sys", fixture(c.door_file));
+    std::filesystem::create_directories(tmp / "opt/envy/doors/vantrell");
+    if (c.shown) write_file(tmp / "opt/envy/doors/vantrell/vantrell.cfg", fixture("envy.vantrell.cfg"));
+    std::vector<std::string> arguments;
+    for (std::size_t from = command.find(' ') + 1, end; from != 0; from = end + 1) {
+      end = command.find(' ', from);
+      const std::string argument = command.substr(from, end - from);
+      arguments.push_back(argument == "\"$node\"" ? node : argument);
+    }
+    const ProgramRun run = run_program(VANTRELL_BINARY, arguments, tmp / "opt/envy/doors/vantrell");
+    const std::string sent = fixture(c.caller_bytes);
+    const std::size_t console = sent.find(run.Out);
+    EXPECT_NE(std::string::npos, console) << visible(run.Out);
+    if (c.shown) {
+      EXPECT_EQ(0, run.Status);
+      const std::optional<std::string> file = read_file(node + c.shown);
+      ASSERT_TRUE(file.has_value());
+      std::string shown;
+      for (char byte : *file) {
+        if (byte == '\r') shown += "\r\r\n";
+        else if (byte != '\n') shown += byte;
+      }
+      EXPECT_EQ(visible(run.Out + shown + c.pause), visible(sent.substr(console)));
+    } else {
+      EXPECT_EQ(1, run.Status);
+      EXPECT_EQ(visible(run.Out + c.pause), visible(sent.substr(console)));
+    }
   }
 }
 

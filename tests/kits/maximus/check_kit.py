@@ -22,6 +22,10 @@ import subprocess
 import sys
 import tomllib
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from kit_docs import code_lines, section  # noqa: E402
+
 # Facts read from Maximus NG 3.04a-r2's source.
 # The keys of a menu option its loader reads (every one a string but
 # modifiers, a list of strings).
@@ -116,16 +120,6 @@ def check_script(path):
     if not os.access(path, os.X_OK):
         errors.append("vantrell-start is not executable")
     return errors
-
-
-def section(text, heading):
-    start = text.index(heading + "\n")
-    end = text.find("\n### ", start + 1)
-    return text[start:end if end >= 0 else len(text)]
-
-
-def code_lines(text):
-    return [line.strip() for line in text.split("\n") if line.startswith("    ")]
 
 
 def check_documentation(root, menu_text, script):

@@ -69,8 +69,8 @@ function installer_eval(expression) {
 
 // The commented-out command line with --log that the file offers in place of cmd.
 function log_command(file) {
-  const lines = fs.readFileSync(file, "latin1").split("\n").filter((l) => /^;cmd = .*--log /.test(l));
-  assert.strictEqual(lines.length, 1, file + ": one ;cmd = line with --log");
+  const lines = fs.readFileSync(file, "latin1").split("\n").filter((l) => /^;cmd = .* -l /.test(l));
+  assert.strictEqual(lines.length, 1, file + ": one ;cmd = line with -l (--log)");
   return lines[0].slice(";cmd = ".length);
 }
 
@@ -91,11 +91,17 @@ for (const name of ["kits/synchronet/install-xtrn.ini", "kits/synchronet/windows
   assert(!("startup_dir" in prog), name + ": the start-up directory is the ini's own");
 
   // The command line with --log is the command line and the log named in the
-  // start-up directory, and both fit.
+  // start-up directory. Both fit, also with the door's whole path written out
+  // in place of %s on Windows, and both put the colour file in the node
+  // directory (%n), where only this node's runs write.
   const logged = log_command(file);
-  assert.strictEqual(logged, prog.cmd + " --log vantrell.log", name);
-  for (const line of [prog.cmd, logged])
-    assert(line.length <= kCommandLength, name + ": " + line.length + " characters: " + line);
+  assert.strictEqual(logged, prog.cmd + " -l vantrell.log", name);
+  for (const line of [prog.cmd, logged]) {
+    const whole = line.replace(/^%svantrell\.exe /, "C:\\sbbs\\xtrn\\vantrell\\vantrell.exe ");
+    assert(whole.length <= kCommandLength, name + ": " + whole.length + " characters: " + whole);
+    assert(/ -C %n( |$)/.test(line), name + ": the colour file in the node directory: " + line);
+    assert(/ -f %n( |$)/.test(line), name + ": the drop file in the node directory: " + line);
+  }
   programs[name] = prog;
 }
 

@@ -21,6 +21,10 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from kit_docs import code_lines, section  # noqa: E402
+
 # Facts read from the hosts' sources: the fields of a door entry
 # (configs/doors.json) with their kinds, the placeholders of a command line,
 # the fields of a menu item (menus/v3/cfg/<menu>.CFG).
@@ -124,16 +128,6 @@ def check_kit(old, new, item):
     if not re.fullmatch(r"/?[A-Z0-9]", item.get("KEYS", "")):
         errors.append("the menu item's key %r is not one key" % item.get("KEYS"))
     return errors
-
-
-def section(text, heading):
-    start = text.index(heading + "\n")
-    end = text.find("\n### ", start + 1)
-    return text[start:end if end >= 0 else len(text)]
-
-
-def code_lines(text):
-    return [line.strip() for line in text.split("\n") if line.startswith("    ")]
 
 
 def check_documentation(root, e01):

@@ -6,16 +6,24 @@
                                   which it must refuse
 
 Each JSON file parses; the chain and the menu item hold the keys WWIV's
-loaders read, with values WWIV knows; the menu item runs the kit's chain and
-script; the script calls only what WWIV's Basic offers; the command line, in
-the kit, the WWIV section of docs/hosts.md and the README's table, is one and
-the same; every kit file the section names exists.
+loaders read, with values WWIV knows; the chain runs the kit's start script on
+the node's door.sys, and the start script (which sh reads) runs the door with
+both files in the node's directory and the options after %R; the menu item
+runs the kit's chain and script; the script calls only what WWIV's Basic
+offers; the command lines, in the kit, the WWIV section of docs/hosts.md and
+the README's table, are one and the same; every kit file the section names
+exists. What the kit shows a caller is run in run_kit.py.
 """
 import copy
 import json
 import os
 import re
+import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from kit_docs import code_lines, section  # noqa: E402
 
 # Facts read from WWIV 5.9's source.
 # The fields of a chain in data/chains.json ({"version": 1, "chains": [...]}).
@@ -50,7 +58,11 @@ ACCESS_VALUES = {"bbs.node", "bbs.name", "user.sl", "user.dsl", "user.ansi", "us
 MACRO_CHARACTERS = set("%#&ACDKLNSUfk")
 
 # The kit's files.
-KIT_FILES = ["chains.json", "main-menu-item.json", "vantrell.bas"]
+KIT_FILES = ["chains.json", "main-menu-item.json", "vantrell.bas", "vantrell-start"]
+# The chain's command line: the start script, where the package installs it,
+# on the node's door.sys.
+START_SCRIPT = "/usr/share/vantrell/kits/wwiv/vantrell-start"
+CHAIN_COMMAND = START_SCRIPT + " %R"
 
 
 def check_fields(what, record, fields):
@@ -67,9 +79,36 @@ def check_fields(what, record, fields):
     return errors
 
 
-def check_kit(chains, item, script):
+def door_line(start):
+    lines = [line.strip() for line in start.split("\n") if line.strip().startswith("/usr/bin/vantrell ")]
+    return lines[0] if len(lines) == 1 else None
+
+
+def check_start(start):
+    """The errors of the start script's text."""
+    errors = []
+    if not start.startswith("#!/bin/sh\n"):
+        errors.append("the start script does not start with #!/bin/sh")
+    run = subprocess.run(["sh", "-n"], input=start.encode("utf-8"), capture_output=True)
+    if run.returncode != 0:
+        errors.append("sh does not read the start script: " + run.stderr.decode("utf-8", "replace").strip())
+    line = door_line(start)
+    if line is None:
+        return errors + ["the start script does not run /usr/bin/vantrell on one line"]
+    for option in ["--native", "--door-sys", '--door-file "$door_sys"', "--codes wwiv", "--console cp437"]:
+        if (" " + option + " ") not in line:
+            errors.append("the start script runs the door without %s" % option)
+    if ' --colour-prefix "$node_dir" ' not in line:
+        errors.append("the start script does not put the colour file in the node's directory "
+                      "(two callers of one level would share it)")
+    if not line.endswith(' "$@"'):
+        errors.append("the start script does not hand the door the options after %R")
+    return errors
+
+
+def check_kit(chains, item, script, start):
     """The errors of a kit: chains.json and main-menu-item.json parsed, the
-    script's text."""
+    scripts' texts."""
     errors = []
     if not isinstance(chains, dict) or chains.get("version") != 1 or \
             not isinstance(chains.get("chains"), list) or len(chains["chains"]) != 1:
@@ -91,7 +130,11 @@ def check_kit(chains, item, script):
         if code.upper() not in COMMAND_CODES:
             errors.append("the command line's %%%s is no code of WWIV's" % code)
     if not chain["filename"].startswith("/"):
-        errors.append("the command line does not start with the door's absolute path")
+        errors.append("the command line does not start with an absolute path")
+    elif chain["filename"] != CHAIN_COMMAND:
+        errors.append("the command line is %r, not the kit's start script on the node's door.sys (%s)"
+                      % (chain["filename"], CHAIN_COMMAND))
+    errors += check_start(start)
 
     errors += check_fields("the menu item", item, MENU_ITEM_FIELDS)
     if errors:
@@ -128,17 +171,7 @@ def check_kit(chains, item, script):
     return errors
 
 
-def section(text, heading):
-    start = text.index(heading + "\n")
-    end = text.find("\n### ", start + 1)
-    return text[start:end if end >= 0 else len(text)]
-
-
-def code_lines(text):
-    return [line.strip() for line in text.split("\n") if line.startswith("    ")]
-
-
-def check_documentation(root, chain, script):
+def check_documentation(root, chain, script, start):
     errors = []
     with open(os.path.join(root, "docs/hosts.md"), encoding="utf-8") as f:
         hosts = f.read()
@@ -149,9 +182,12 @@ def check_documentation(root, chain, script):
     lines = code_lines(wwiv)
     if command not in lines:
         errors.append("docs/hosts.md's WWIV section does not give the chain's command line: " + command)
+    door = door_line(start)
+    if door not in lines:
+        errors.append("docs/hosts.md's WWIV section does not give the start script's door command line: %s" % door)
     for line in lines:
-        if "vantrell --" in line and line != command and not re.fullmatch(
-                re.escape(command) + r" --log /\S+", line):
+        if ("vantrell --" in line and line != door) or ("vantrell-start " in line and line != command and not re.fullmatch(
+                re.escape(command) + r" --log /\S+", line)):
             errors.append("docs/hosts.md's WWIV section gives a command line the kit does not hold: " + line)
     row = [line for line in readme.split("\n") if line.startswith("| [WWIV]")]
     if len(row) != 1 or ("`%s`" % command) not in row[0]:
@@ -178,25 +214,31 @@ def load(root):
         item = json.load(f)
     with open(os.path.join(kit, "vantrell.bas"), encoding="utf-8") as f:
         script = f.read()
-    return chains, item, script
+    with open(os.path.join(kit, "vantrell-start"), encoding="utf-8") as f:
+        start = f.read()
+    return chains, item, script, start
 
 
-def self_test(chains, item, script):
+def self_test(chains, item, script, start):
     """Broken kits, each with the fault the checker must name."""
     def chain_with(**change):
         broken = copy.deepcopy(chains)
         broken["chains"][0].update(change)
-        return broken, item, script
+        return broken, item, script, start
 
     def item_with(**change):
         broken = copy.deepcopy(item)
         broken.update(change)
-        return chains, broken, script
+        return chains, broken, script, start
 
     def without(field):
         broken = copy.deepcopy(chains)
         del broken["chains"][0][field]
-        return broken, item, script
+        return broken, item, script, start
+
+    def start_with(old, new):
+        assert old in start
+        return chains, item, script, start.replace(old, new)
 
     door_action, script_action = item["actions"]
     cases = [
@@ -208,13 +250,20 @@ def self_test(chains, item, script):
         ("is not a bool", chain_with(ansi="false")),
         ("no field WWIV reads", chain_with(execution_mode="STDIO")),
         ("%Z is no code", chain_with(filename=chains["chains"][0]["filename"] + " %Z")),
-        ("absolute path", chain_with(filename="vantrell --door-sys --door-file %R")),
+        ("absolute path", chain_with(filename="vantrell-start %R")),
+        ("not the kit's start script", chain_with(
+            filename="/usr/bin/vantrell --native --door-sys --door-file %R --codes wwiv --colour-prefix %I")),
+        ("#!/bin/sh", start_with("#!/bin/sh", "#!/bin/bash")),
+        ("sh does not read", start_with("esac\n", "")),
+        ("in the node's directory", start_with('--colour-prefix "$node_dir"', '--colour-prefix /home/wwiv/gfiles/')),
+        ("without --codes wwiv", start_with("--codes wwiv", "--codes values")),
+        ("options after %R", start_with(' "$@"\n', "\n")),
         ("hot keys", item_with(item_key="VT")),
         ("not RunDoor", item_with(actions=[dict(door_action, data="vantrell"), script_action])),
         ("not WWIV's", item_with(actions=[door_action, dict(script_action, cmd="RunScript")])),
-        ("Basic does not have", (chains, item, script + "\nwwiv.io.printfile_ansi(x)\n")),
-        ("does not know", (chains, item, script.replace("bbs.node", "bbs.instance"))),
-        ("macro", (chains, item, script.replace('interpret("S")', 'interpret("Q")'))),
+        ("Basic does not have", (chains, item, script + "\nwwiv.io.printfile_ansi(x)\n", start)),
+        ("does not know", (chains, item, script.replace("bbs.node", "bbs.instance"), start)),
+        ("macro", (chains, item, script.replace('interpret("S")', 'interpret("Q")'), start)),
     ]
     failed = 0
     for says, kit in cases:
@@ -227,15 +276,15 @@ def self_test(chains, item, script):
 
 def main():
     root = sys.argv[1]
-    chains, item, script = load(root)
-    errors = check_kit(chains, item, script)
+    chains, item, script, start = load(root)
+    errors = check_kit(chains, item, script, start)
     if not errors:
-        errors = check_documentation(root, chains["chains"][0], script)
+        errors = check_documentation(root, chains["chains"][0], script, start)
     for error in errors:
         print("check_kit: " + error, file=sys.stderr)
     failed = len(errors)
     if "--self" in sys.argv[2:]:
-        failed += self_test(chains, item, script)
+        failed += self_test(chains, item, script, start)
     if failed:
         return 1
     print("check_kit: kits/wwiv/ is what WWIV reads and what the documentation gives")
