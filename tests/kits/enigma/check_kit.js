@@ -1,6 +1,5 @@
 // Reads kits/enigma/ as ENiGMA½ reads it and checks what ENiGMA½ then does
 // with it:
-//   node check_kit.js SOURCE_DIR
 // - every kit file parses with hjson 3.2.2, the parser and version ENiGMA½
 //   reads its menu files with (the one-line config block that stops ENiGMA½
 //   from starting is refused by it too, so the check can tell);
@@ -9,14 +8,23 @@
 //   and uses only the names ENiGMA½ knows;
 // - the menus that show the file pick, for every caller on every node the
 //   kit names, the file the door has just written for that caller, as
-//   ENiGMA½ chooses among art: and next: entries (the first whose acs holds).
+//   ENiGMA½ chooses among art: and next: entries (the first whose acs holds);
+// - before the door, every letter case of those files is removed from the
+//   node's directory, so that the door writes them under the names the
+//   menus give, and a failed run shows no earlier caller's file;
+// - a failed run's report stays on the caller's screen through ENiGMA½'s
+//   clean-up and its pause: the door's own report, run by the door entry,
+//   between the bytes the real ENiGMA½ sent around it (a fixture).
+//   node check_kit.js SOURCE_DIR DOOR
 "use strict";
 const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
+const os = require("os");
 const { execFileSync } = require("child_process");
 
 const source = process.argv[2];
+const doorBinary = process.argv[3];
 const hjson = loadHjson();
 const kit = (name) => fs.readFileSync(path.join(source, "kits/enigma", name), "utf8");
 
@@ -117,6 +125,53 @@ function conditional(setting, member, caller) {
   return entry ? entry[member] : undefined;
 }
 
+// The screen a caller's terminal shows after `bytes`: a small ANSI terminal
+// (cursor moves, clears, scrolling at the bottom row; colours ignored).
+function renderScreen(bytes, rows, columns) {
+  const blankRow = () => new Array(columns).fill(" ");
+  let screen = Array.from({ length: rows }, blankRow);
+  let row = 0;
+  let column = 0;
+  const lineFeed = () => {
+    if (row === rows - 1) screen = [...screen.slice(1), blankRow()];
+    else row++;
+  };
+  for (let i = 0; i < bytes.length; i++) {
+    const c = bytes[i];
+    if (c === "\x1b" && bytes[i + 1] === "[") {
+      const m = /^\x1b\[([?=]?)([\d;]*)([A-Za-z])/.exec(bytes.slice(i));
+      assert(m, `an escape sequence this terminal does not know at ${JSON.stringify(bytes.slice(i, i + 8))}`);
+      i += m[0].length - 1;
+      const n = m[2].split(";").map((p) => (p === "" ? 0 : Number(p)));
+      if (m[1] !== "") continue;
+      switch (m[3]) {
+        case "H": case "f":
+          row = Math.min(Math.max(n[0] || 1, 1), rows) - 1;
+          column = Math.min(Math.max(n[1] || 1, 1), columns) - 1;
+          break;
+        case "J": if (n[0] === 2) screen = Array.from({ length: rows }, blankRow); break;
+        case "K": for (let x = column; x < columns; x++) screen[row][x] = " "; break;
+        case "r": row = 0; column = 0; break;
+        case "A": row = Math.max(row - (n[0] || 1), 0); break;
+        case "B": row = Math.min(row + (n[0] || 1), rows - 1); break;
+        case "C": column = Math.min(column + (n[0] || 1), columns - 1); break;
+        case "D": column = Math.max(column - (n[0] || 1), 0); break;
+        default: break;  // colours, modes
+      }
+    } else if (c === "\r") {
+      column = 0;
+    } else if (c === "\n") {
+      lineFeed();
+    } else if (c === "\b") {
+      column = Math.max(column - 1, 0);
+    } else if (c >= " ") {
+      if (column === columns) { column = 0; lineFeed(); }
+      screen[row][column++] = c;
+    }
+  }
+  return screen.map((r) => r.join("").trimEnd());
+}
+
 // 1. Each file parses; the one-line form that stopped ENiGMA½ does not.
 const menus = hjson.parse(kit("vantrell.hjson")).menus;
 const item = hjson.parse(kit("doors-menu-item.hjson"));
@@ -139,8 +194,28 @@ assert(config.menuFlags.includes("noHistory"), "without noHistory the show menu'
 for (const arg of [...config.args, ...config.preCmdArgs]) {
   for (const [, name] of arg.matchAll(/\{([^}]*)\}/g)) assert(enigma.argNames.includes(name), `{${name}} is expanded by no ENiGMA½`);
 }
-const commandLine = [config.cmd, ...config.args].join(" ");
-assert(!/\s/.test(config.args.join("")), "an argument with a blank in it is no command line the documentation can show");
+// The door, and its options; run straight, or by a shell ("-c", the
+// script, then the door and its options as $0 and $@).
+const viaShell = config.cmd === "/bin/sh";
+if (viaShell) assert.strictEqual(config.args[0], "-c");
+const doorArgs = viaShell ? config.args.slice(2) : [config.cmd, ...config.args];
+// The door entry's command line (cmd, then args), and the program and
+// arguments to run it with another door in the door's place.
+const entryLine = [config.cmd, ...config.args];
+const withDoor = (door, line) => (viaShell ? [line[0], [...line.slice(1, 3), door, ...line.slice(4)]]
+                                           : [door, line.slice(1)]);
+const commandLine = doorArgs.join(" ");
+assert.strictEqual(doorArgs[0], "/usr/bin/vantrell");
+assert(!/\s/.test(doorArgs.join("")), "an argument with a blank in it is no command line the documentation can show");
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "enigma-kit-"));
+const formatted = (args, values) => args.map((arg) => arg.replace(/\{(\w+)\}/g, (_, name) => values[name]));
+{
+  // The door gets every option as it stands.
+  const echo = path.join(scratch, "echo-args");
+  fs.writeFileSync(echo, '#!/bin/sh\nprintf "%s\\n" "$@"\n', { mode: 0o755 });
+  const out = execFileSync(...withDoor(echo, entryLine), { encoding: "latin1" });
+  assert.strictEqual(out.replace(/^\n*/, ""), doorArgs.slice(1).join("\n") + "\n", "the options the door entry gives the door");
+}
 
 // 3. What each caller is shown: the files the door writes for that caller's
 // node and level (both in the node's drop directory: the plain file beside
@@ -169,19 +244,68 @@ for (const caller of callers) {
   (shownOnNode[caller.node] = shownOnNode[caller.node] || new Set()).add(expected);
 }
 // Before the door runs, every file a caller of that node can be shown is
-// removed, so that a failed run shows the door's report and nothing an
-// earlier caller left.
-assert.strictEqual(config.preCmd, "/bin/rm");
-assert.deepStrictEqual(config.preCmdArgs.slice(0, 2), ["-f", "--"]);
+// removed in every letter case, so that a failed run shows the door's report
+// and nothing an earlier caller left, and the door (which replaces a file of
+// another letter case under that file's name) writes the names the menus
+// show. The pre-command is run on a node directory that holds such files.
 for (const [node, files] of Object.entries(shownOnNode)) {
-  const removed = config.preCmdArgs.slice(2).map((arg) => arg.replace("{dropFileDir}", enigma.dropDir(node)));
-  assert.deepStrictEqual(new Set(removed), files, `node ${node}: removed before the door`);
+  const dir = path.join(scratch, `node${node}`);
+  fs.mkdirSync(dir);
+  const shown = [...files].map((file) => path.basename(file));
+  const twins = shown.flatMap((name) => [name, name.toLowerCase(), name.replace(/SEC/, "Sec").replace(/\.(...)$/, (m) => m.toLowerCase())]);
+  const kept = ["DOOR.SYS", "20sec.clr", "SEC.BBS.old", "caller", "30SECS.CLR"];
+  for (const name of [...twins, ...kept]) fs.writeFileSync(path.join(dir, name), "an earlier caller's values");
+  execFileSync(config.preCmd, formatted(config.preCmdArgs, { dropFileDir: dir }));
+  assert.deepStrictEqual(fs.readdirSync(dir).sort(), [...kept].sort(), `node ${node}: what the pre-command leaves`);
+  for (const file of files) assert(path.dirname(file) === enigma.dropDir(node), `${file} is not in node ${node}'s directory`);
 }
 
-// 4. The show menus: one clear (the colour file clears itself, the plain file
-// does not), one pause, the bytes read as code page 437, and a next: that
-// goes back instead of running the door again.
-for (const [name, cls] of [["doorVantrellShowColour", false], ["doorVantrellShowPlain", true]]) {
+// A failed run, as the caller sees it on a 24-row screen: ENiGMA½ clears the
+// screen and runs the door entry; when the door has ended it moves to the
+// bottom row and writes two line ends (two rows scroll away), then the show
+// menu finds no file and writes its pause prompt at row 1. The fixture holds
+// what the real ENiGMA½ sent around the door's report.
+const failedRun = fs.readFileSync(path.join(source, "tests/fixtures/hosts/enigma.caller-failed.bytes"), "latin1");
+const cleared = failedRun.indexOf("\x1b[2J\x1b[H") + "\x1b[2J\x1b[H".length;
+const reportEnd = /VTRSETUP\.EXE\r*\n/.exec(failedRun);
+const hostBefore = failedRun.slice(0, cleared);
+const hostAfter = failedRun.slice(reportEnd.index + reportEnd[0].length);
+const reportLines = ["FILE NOT FOUND", "EITHER SFDOORS.DAT IS NOT IN THE CURRENT DIRECTORY", "OR YOU DIDN'T RUN VTRSETUP.EXE"];
+// As captured (the door run straight after the clear), the report is gone.
+assert.deepStrictEqual(renderScreen(failedRun, 24, 80).slice(0, 2), [">> smash your keyboard <<P.EXE", ""],
+                       "the fixture, rendered, is not the screen the caller saw");
+{
+  const board = path.join(scratch, "board");
+  fs.mkdirSync(board);
+  const drop = path.join(scratch, "drop", "node1");
+  fs.mkdirSync(drop, { recursive: true });
+  // No vantrell.cfg in the door's directory: the door gives its report.
+  const args = formatted(entryLine, { dropFilePath: path.join(drop, "DOOR.SYS"), dropFileDir: drop });
+  args[args.indexOf("--log") + 1] = path.join(scratch, "vantrell.log");
+  fs.writeFileSync(path.join(drop, "DOOR.SYS"), fs.readFileSync(path.join(source, "tests/fixtures/hosts/enigma.DOOR.SYS")));
+  let console = "";
+  try {
+    execFileSync(...withDoor(doorBinary, args), { cwd: board, encoding: "latin1" });
+    assert.fail("the door did not fail without vantrell.cfg");
+  } catch (e) {
+    assert.strictEqual(e.status, 1, `the door ended with ${e.status}: ${e.stderr}`);
+    console = e.stdout;
+  }
+  assert(console.includes("VTRSETUP.EXE"), "the door wrote no report");
+  const screen = renderScreen(hostBefore + console + hostAfter, 24, 80);
+  const promptRow = screen.findIndex((row) => row.startsWith(">> smash your keyboard <<"));
+  assert(promptRow >= 0, "no pause prompt:\n" + screen.join("\n"));
+  for (const line of reportLines) {
+    assert(screen.includes(line), `"${line}" is not on the caller's screen at the pause:\n${screen.join("\n")}`);
+  }
+}
+fs.rmSync(scratch, { recursive: true, force: true });
+
+// 4. The show menus: no clear of their own (the colour file clears the screen
+// itself; a clear would take a failed run's report away before the pause, and
+// a terminal without ANSI prints it), one pause, the bytes read as code page
+// 437, and a next: that goes back instead of running the door again.
+for (const [name, cls] of [["doorVantrellShowColour", false], ["doorVantrellShowPlain", false]]) {
   const show = menus[name];
   for (const key of Object.keys(show.config)) assert(enigma.menuConfig.includes(key), `${name}: config ${key}`);
   assert.deepStrictEqual(show.config, { cls, pause: true, encodedAs: "cp437" }, name);

@@ -47,28 +47,67 @@ local function write(path, bytes)
   file:close()
 end
 
--- An earlier caller of node 2 at level 50 left his file.
-write(shown_path, "the earlier caller's values")
-local door_saw
-local calls = call(function()
-  door_saw = io.open(shown_path, "rb")
-  write(shown_path, "this caller's values")
-end)
-check(door_saw == nil, "the earlier caller's file is still there while the door runs")
-local expected = {
-  "run /opt/magicka/doors/vantrell/vantrell-start true CP437",
-  "show " .. shown_path .. " this caller's values",
-  "write \027[0m\r\nPress any key to continue...",
-  "read",
-}
-check(table.concat(calls, "\n") == table.concat(expected, "\n"),
-      "the calls were\n" .. table.concat(calls, "\n") .. "\nnot\n" .. table.concat(expected, "\n"))
+local function read(path)
+  local file = io.open(path, "rb")
+  if not file then return nil end
+  local bytes = file:read("a")
+  file:close()
+  return bytes
+end
 
--- The door fails and writes nothing: the earlier caller's file is not shown.
-write(shown_path, "the earlier caller's values")
-calls = call(function() end)
-check(calls[2] == "show " .. shown_path .. " <missing>",
-      "after a failed door run the script showed: " .. tostring(calls[2]))
+-- The names in node 2's directory.
+local function names()
+  local list = {}
+  for line in io.popen("ls -A '" .. bbs .. "/node2'"):lines() do list[#list + 1] = line end
+  table.sort(list)
+  return list
+end
+
+-- The door's own rule for the file it writes: a file that is there under the
+-- name in another letter case is replaced under that name.
+local function door_writes(bytes)
+  local target = "50SEC.CLR"
+  for _, entry in ipairs(names()) do
+    if entry:upper() == "50SEC.CLR" then target = entry end
+  end
+  write(bbs .. "/node2/" .. target, bytes)
+end
+
+-- What earlier runs left in node 2's directory, what the door does, and what
+-- the caller must be shown.
+local cases = {
+  { what = "an earlier caller's file", left = { "50SEC.CLR" },
+    door = function() door_writes("this caller's values") end, shown = "50SEC.CLR" },
+  { what = "an earlier file in lower case", left = { "50sec.clr" },
+    door = function() door_writes("this caller's values") end, shown = "50SEC.CLR" },
+  { what = "earlier files in three letter cases", left = { "50SEC.CLR", "50sec.clr", "50Sec.Clr" },
+    door = function() door_writes("this caller's values") end, shown = "50SEC.CLR" },
+  { what = "a file the door writes in lower case", left = {},
+    door = function() write(bbs .. "/node2/50sec.clr", "this caller's values") end, shown = "50sec.clr" },
+  { what = "a failed run after earlier files in two letter cases", left = { "50SEC.CLR", "50sec.clr" },
+    door = function() end, shown = nil },
+}
+for _, case in ipairs(cases) do
+  os.execute("rm -rf '" .. bbs .. "/node2' && mkdir -p '" .. bbs .. "/node2'")
+  write(bbs .. "/node2/door.sys", "the drop file")
+  for _, left in ipairs(case.left) do write(bbs .. "/node2/" .. left, "the earlier caller's values") end
+  local seen_by_door
+  local calls = call(function()
+    seen_by_door = table.concat(names(), " ")
+    case.door()
+  end)
+  check(seen_by_door == "door.sys", case.what .. ": while the door ran node 2 held " .. seen_by_door)
+  local expected = {
+    "write \r\n",
+    "run /opt/magicka/doors/vantrell/vantrell-start true CP437",
+    case.shown and ("show " .. bbs .. "/node2/" .. case.shown .. " this caller's values")
+               or ("show " .. shown_path .. " <missing>"),
+    "write \027[0m\r\nPress any key to continue...",
+    "read",
+  }
+  check(table.concat(calls, "\n") == table.concat(expected, "\n"),
+        case.what .. ": the calls were\n" .. table.concat(calls, "\n") .. "\nnot\n" .. table.concat(expected, "\n"))
+end
 
 if failed then os.exit(1) end
 print("show_script_test: vantrell.lua runs the door, then shows this node's file of the level")
