@@ -15,6 +15,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-envy.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
+. "$source/tests/kits/refused_nodes.sh"
 
 envy=$tmp/envy
 mkdir -p "$envy/run/tmp/1" "$envy/run/tmp/2" "$envy/doors/vantrell"
@@ -71,17 +72,7 @@ out=$("$start" 1 2>"$tmp/err") || status=$?
 
 # Node arguments that are not a number, or none.
 make_start "$door"
-for node in '' x 2x ../1 1/../2 -1 '1 2' '*'; do
-  status=0
-  "$start" "$node" >"$tmp/out" 2>"$tmp/err" || status=$?
-  [ "$status" -eq 1 ] || fail "node \"$node\": the start script ended with $status, not 1"
-  [ ! -s "$tmp/out" ] || fail "node \"$node\": the start script wrote to the caller"
-  grep -qF "vantrell-start: the node number \"$node\" is not a number" "$tmp/err" ||
-    fail "node \"$node\": the start script said \"$(cat "$tmp/err")\""
-done
-status=0
-"$start" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "without arguments the start script ended with $status, not 1"
+refuses_nodes "$start" "" '' x 2x ../1 1/../2 -1 '1 2' '*'
 [ "$(tree)" = "$before" ] || fail "a refused node argument changed the board"
 
 [ "$failed" -eq 0 ] && echo "start_script_test: the door ran on the node's door.sys, wrote both files there, and the links lead to them"

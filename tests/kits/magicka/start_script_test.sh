@@ -13,6 +13,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-magicka.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
+. "$source/tests/kits/refused_nodes.sh"
 
 bbs=$tmp/bbs
 mkdir -p "$bbs/node1" "$bbs/node2" "$bbs/doors/vantrell"
@@ -43,17 +44,7 @@ done
 
 # Node arguments that are not a number, or none.
 rm -f "$bbs/node2/50SEC.CLR" "$bbs/node2/SEC.BBS"
-for node in '' x 2x ../node2 2/../1 -1 '2 1' '*'; do
-  status=0
-  "$start" "$node" 7 >"$tmp/out" 2>"$tmp/err" || status=$?
-  [ "$status" -eq 1 ] || fail "node \"$node\": the start script ended with $status, not 1"
-  [ ! -s "$tmp/out" ] || fail "node \"$node\": the start script wrote to the caller"
-  grep -qF "vantrell-start: the node number \"$node\" is not a number" "$tmp/err" ||
-    fail "node \"$node\": the start script said \"$(cat "$tmp/err")\""
-done
-status=0
-"$start" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "without arguments the start script ended with $status, not 1"
+refuses_nodes "$start" 7 '' x 2x ../node2 2/../1 -1 '2 1' '*'
 [ "$(tree)" = "$before" ] || fail "a refused node argument changed the board"
 
 [ "$failed" -eq 0 ] && echo "start_script_test: the door ran on the node's door.sys and wrote both files there"

@@ -17,6 +17,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-maximus.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
+. "$source/tests/kits/refused_nodes.sh"
 
 bbs=$tmp/max
 mkdir -p "$bbs/run/tmp/node01" "$bbs/run/tmp/node02" "$bbs/run/tmp/node0a" "$bbs/doors/vantrell"
@@ -102,17 +103,7 @@ done
 # nothing changes.
 rm -f "$STUB_LOG"
 before=$(tree)
-for node in '' x 2x ../node01 1/../2 -1 '1 2' '*' 01 256 1000 99999999999999999999; do
-  status=0
-  "$start" "$node" >"$tmp/out" 2>"$tmp/err" || status=$?
-  [ "$status" -eq 1 ] || fail "node \"$node\": the start script ended with $status, not 1"
-  [ ! -s "$tmp/out" ] || fail "node \"$node\": the start script wrote to the caller"
-  grep -qF "vantrell-start: the node number \"$node\" is not a number" "$tmp/err" ||
-    fail "node \"$node\": the start script said \"$(cat "$tmp/err")\""
-done
-status=0
-"$start" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "without arguments the start script ended with $status, not 1"
+refuses_nodes "$start" "" '' x 2x ../node01 1/../2 -1 '1 2' '*' 01 256 1000 99999999999999999999
 [ ! -e "$STUB_LOG" ] || fail "a refused node argument ran the door"
 [ "$(tree)" = "$before" ] || fail "a refused node argument changed the board"
 
