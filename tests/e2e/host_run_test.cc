@@ -196,8 +196,11 @@ TEST(HostRun, SynchronetKitCommandLinesKeepEachNodesFiles) {
       if (command_line.find(" -l vantrell.log") != std::string::npos) {
         const std::map<std::string, std::string> after = snapshot(tmp.path());
         ASSERT_EQ(1u, after.count(log));
-        EXPECT_NE(std::string::npos,
-                  after.at(log).find(std::string(c.node) + "/50SEC.CLR, ")) << after.at(log);
+        // The door names the file as its system does (vantrell.exe with a backslash).
+        const std::string& line = after.at(log);
+        EXPECT_TRUE(line.find(std::string(c.node) + "/50SEC.CLR, ") != std::string::npos ||
+                    line.find(std::string(c.node) + "\\50SEC.CLR, ") != std::string::npos)
+            << line;
         before[log] = after.at(log);
       }
       CallerSummary caller = host_caller("50", "Long-time Member", "100", "90", "1", "100", c.ratio);
