@@ -44,4 +44,25 @@ inline std::string join_lines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+
+// The example's owner, board and prefix with two records, the first of whose
+// description has 10 bytes: its length byte is a line feed that ends no line.
+// The file as the door reads it (CR LF) and the same with its lines ending in
+// LF alone, as an editor or a copy leaves it.
+struct LineFeedLengthConfig {
+  std::string CrLf;
+  std::string LfOnly;
+};
+inline LineFeedLengthConfig line_feed_length_config() {
+  LineFeedLengthConfig config;
+  config.CrLf =
+      "Mara Quill\r\nThe Lantern Room\r\nDISPLAY\\\r\n"
+      "\x02" "20\x0a" "Ten chars!\x02" "25\x02" "60\x01" "1\x01" "3\r\n"
+      "\x02" "10\x04" "Newb\x01" "5\x02" "30\x01" "0\r\n";
+  config.LfOnly = config.CrLf;
+  for (std::size_t at; (at = config.LfOnly.find("\r\n")) != std::string::npos;)
+    config.LfOnly.erase(at, 1);
+  return config;
+}
+
 #endif

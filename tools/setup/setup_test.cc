@@ -713,14 +713,7 @@ TEST(Setup, QuittingAsksAboutAnOutsideChangeBeforeSaving) {
 }
 
 TEST(Setup, AFileOfLineFeedsAloneOpensAndIsSavedWithCrLf) {
-  // A record whose description has 10 bytes: its length byte is a line feed
-  // and stays one.
-  const std::string cr_lf =
-      "Mara Quill\r\nThe Lantern Room\r\nDISPLAY\\\r\n"
-      "\x02" "20\x0a" "Ten chars!\x02" "25\x02" "60\x01" "1\x01" "3\r\n"
-      "\x02" "10\x04" "Newb\x01" "5\x02" "30\x01" "0\r\n";
-  std::string lf = cr_lf;
-  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const auto [cr_lf, lf] = line_feed_length_config();
   TempDir board(false);
   install_board(board);
   write_file(board / "vantrell.cfg", lf);
