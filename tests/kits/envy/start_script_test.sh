@@ -15,7 +15,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-envy.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
-. "$source/tests/kits/refused_nodes.sh"
+. "$source/tests/kits/start_script_checks.sh"
 
 envy=$tmp/envy
 mkdir -p "$envy/run/tmp/1" "$envy/run/tmp/2" "$envy/doors/vantrell"
@@ -23,11 +23,7 @@ cp "$source/tests/fixtures/hosts/envy.DOOR.SYS" "$envy/run/tmp/1/door.sys"
 cp "$source/tests/fixtures/hosts/envy.vantrell.cfg" "$envy/doors/vantrell/vantrell.cfg"
 start=$envy/doors/vantrell/vantrell-start
 make_start() {  # the kit's script with the board's paths and the door $1 filled in
-  sed -e "s|^tmp=/opt/envy/run/tmp\$|tmp=$envy/run/tmp|" -e "s|^/usr/bin/vantrell |$1 |" \
-    "$source/kits/envy/vantrell-start" >"$start"
-  chmod 755 "$start"
-  grep -q "^tmp=$envy/run/tmp\$" "$start" || fail "vantrell-start has no line tmp=/opt/envy/run/tmp"
-  grep -q "^$1 " "$start" || fail "vantrell-start does not run /usr/bin/vantrell"
+  fill_start envy tmp /opt/envy/run/tmp "$envy/run/tmp" "$1"
 }
 make_start "$door"
 tree() { (cd "$envy" && find . -print | sort); }

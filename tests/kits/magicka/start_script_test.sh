@@ -13,7 +13,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-magicka.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
-. "$source/tests/kits/refused_nodes.sh"
+. "$source/tests/kits/start_script_checks.sh"
 
 bbs=$tmp/bbs
 mkdir -p "$bbs/node1" "$bbs/node2" "$bbs/doors/vantrell"

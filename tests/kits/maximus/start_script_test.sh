@@ -17,7 +17,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/vantrell-maximus.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() { printf 'start_script_test: %s\n' "$*" >&2; failed=1; }
-. "$source/tests/kits/refused_nodes.sh"
+. "$source/tests/kits/start_script_checks.sh"
 
 bbs=$tmp/max
 mkdir -p "$bbs/run/tmp/node01" "$bbs/run/tmp/node02" "$bbs/run/tmp/node0a" "$bbs/doors/vantrell"
@@ -25,11 +25,7 @@ cp "$source/tests/fixtures/hosts/maximus.DOOR.SYS" "$bbs/run/tmp/node01/Door.Sys
 cp "$source/example/vantrell.cfg" "$bbs/doors/vantrell/"
 start=$bbs/doors/vantrell/vantrell-start
 install_script() {  # install_script DOOR: the kit's script, run with DOOR
-  sed -e "s|^bbs=/var/max\$|bbs=$bbs|" -e "s|^/usr/bin/vantrell |$1 |" \
-    "$source/kits/maximus/vantrell-start" >"$start"
-  chmod 755 "$start"
-  grep -q "^bbs=$bbs\$" "$start" || fail "vantrell-start has no line bbs=/var/max"
-  grep -q "^$1 " "$start" || fail "vantrell-start does not run /usr/bin/vantrell"
+  fill_start maximus bbs /var/max "$bbs" "$1"
 }
 install_script "$door"
 tree() { (cd "$bbs" && find . -print | sort); }

@@ -1,13 +1,23 @@
 # shellcheck shell=sh
-# shellcheck disable=SC2154  # $tmp is the sourcing test's
-# Sourced by the kits' start-script tests, which give it $tmp and fail():
-# every kit's start script refuses a node argument that is not a number, and
+# shellcheck disable=SC2154  # $source, $start and $tmp are the sourcing test's
+# Sourced by the kits' start-script tests, which give it $source (the source
+# tree), $start (where the test's copy of the script goes), $tmp and fail().
+
+# fill_start KIT NAME DEFAULT VALUE DOOR
+#   writes kits/KIT/vantrell-start to $start with its line NAME=DEFAULT set to
+#   NAME=VALUE (the test board's place) and DOOR run in place of
+#   /usr/bin/vantrell, and checks that the script has both lines.
+fill_start() {
+  sed -e "s|^$2=$3\$|$2=$4|" -e "s|^/usr/bin/vantrell |$5 |" "$source/kits/$1/vantrell-start" >"$start"
+  chmod 755 "$start"
+  grep -q "^$2=$4\$" "$start" || fail "vantrell-start has no line $2=$3"
+  grep -q "^$5 " "$start" || fail "vantrell-start does not run /usr/bin/vantrell"
+}
+
+# Every kit's start script refuses a node argument that is not a number, and
 # none at all, with status 1, a line on standard error that names it, and
 # nothing written to the caller.
 #
-#   refuses_nodes START EXTRA NODE...
-#     runs START NODE EXTRA for each NODE (START NODE when EXTRA is ""), then
-#     START alone.
 refuses_nodes() {
   refused_start=$1 refused_extra=$2
   shift 2
