@@ -486,10 +486,15 @@ TEST(ConfigTool, CheckSaysWhyTheLogCannotBeWritten) {
   ::chmod((board / "vantrell.log").c_str(), 0444);
   ::chmod(board.path().c_str(), 0755);
   const ProgramRun locked = run_forked(board.path(), [] {
-    // Root writes any file: check as another user.
+    // Root writes any file: check as another user. The program is opened
+    // first, since that user may not reach the build tree (a clone in a
+    // directory of mode 0700).
+    const int program = ::open(VANTRELL_CONFIG_BINARY, O_RDONLY);
+    if (program < 0) return 127;
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 125;
-    ::execl(VANTRELL_CONFIG_BINARY, VANTRELL_CONFIG_BINARY, "check", "--log", "vantrell.log",
-            static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>("vantrell-config"), const_cast<char*>("check"),
+                          const_cast<char*>("--log"), const_cast<char*>("vantrell.log"), nullptr};
+    ::fexecve(program, argv, environ);
     return 127;
   });
   EXPECT_NE(std::string::npos,
